@@ -1,0 +1,23 @@
+# Every target of ours gets the same strict warnings; library headers come in as SYSTEM.
+add_library(zorvane_warnings INTERFACE)
+target_compile_options(zorvane_warnings INTERFACE
+  -Wall -Wextra -Wpedantic -Wshadow -Wnon-virtual-dtor -Wold-style-cast
+  -Wcast-align -Woverloaded-virtual -Wnull-dereference -Wimplicit-fallthrough
+  $<$<BOOL:${ZORVANE_WERROR}>:-Werror>)
+
+# zorvane_module(name SOURCES... DEPS...) makes one static library per engine or game folder.
+function(zorvane_module name)
+  cmake_parse_arguments(ARG "" "" "SOURCES;DEPS;PRIVATE_DEPS" ${ARGN})
+  add_library(${name} STATIC ${ARG_SOURCES})
+  target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR}/src)
+  target_link_libraries(${name} PUBLIC ${ARG_DEPS} PRIVATE zorvane_warnings ${ARG_PRIVATE_DEPS})
+endfunction()
+
+# zorvane_test(name SOURCES... DEPS...) makes one GoogleTest binary registered with CTest.
+function(zorvane_test name)
+  cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
+  add_executable(${name} ${ARG_SOURCES})
+  target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests)
+  target_link_libraries(${name} PRIVATE ${ARG_DEPS} GTest::gtest GTest::gtest_main zorvane_warnings)
+  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 300)
+endfunction()
