@@ -1,0 +1,116 @@
+#include "app/LaunchOptions.h"
+
+#include <charconv>
+#include <limits>
+
+namespace zv {
+
+namespace {
+
+template <class T>
+bool ParseNumber(std::string_view text, T& out)
+{
+    if (text.empty()) {
+        return false;
+    }
+    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), out);
+    return ec == std::errc() && end == text.data() + text.size();
+}
+
+} // namespace
+
+std::string_view LaunchOptions::Usage()
+{
+    return "usage: zorvane [options]\n"
+           "  --help             show this text and exit\n"
+           "  --version          print the version and exit\n"
+           "  --headless         run without a window or sound device\n"
+           "  --frames N         run N frames, then exit (headless default: 600)\n"
+           "  --seed N           seed of the shared random generator (default: from the clock)\n"
+           "  --data-dir DIR     where progress and settings are kept\n"
+           "                     (default: $XDG_DATA_HOME/zorvane or ~/.local/share/zorvane)\n"
+           "  --assets DIR       folder with guns.json, levels/ and config.json\n"
+           "  --config FILE      configuration file (default: <assets>/config.json)\n"
+           "  --dump-prefs       print every stored preference (key, kind, value), then exit\n";
+}
+
+LaunchOptions::Result LaunchOptions::Parse(std::span<const std::string_view> arguments)
+{
+    Result result;
+    LaunchOptions& o = result.options;
+    for (std::size_t i = 0; i < arguments.size(); ++i) {
+        std::string_view argument = arguments[i];
+        std::optional<std::string_view> inlineValue;
+        if (const auto equals = argument.find('='); argument.starts_with("--") && equals != std::string_view::npos) {
+            inlineValue = argument.substr(equals + 1);
+            argument = argument.substr(0, equals);
+        }
+        const auto takeValue = [&](std::string_view& value) {
+            if (inlineValue) {
+                value = *inlineValue;
+                return true;
+            }
+            if (i + 1 >= arguments.size()) {
+                result.error = std::string(argument) + " needs a value";
+                return false;
+            }
+            value = arguments[++i];
+            return true;
+        };
+        const auto flag = [&](bool& target) {
+            if (inlineValue) {
+                result.error = std::string(argument) + " takes no value";
+                return false;
+            }
+            target = true;
+            return true;
+        };
+
+        std::string_view value;
+        bool ok = true;
+        if (argument == "--help" || argument == "-h") {
+            ok = flag(o.help);
+        } else if (argument == "--version") {
+            ok = flag(o.version);
+        } else if (argument == "--headless") {
+            ok = flag(o.headless);
+        } else if (argument == "--dump-prefs") {
+            ok = flag(o.dumpPrefs);
+        } else if (argument == "--frames") {
+            int frames = 0;
+            ok = takeValue(value);
+            if (ok && (!ParseNumber(value, frames) || frames < 0)) {
+                result.error = "--frames expects a whole number of frames, 0 or more, not '" + std::string(value) + "'";
+                ok = false;
+            }
+            o.frames = frames;
+        } else if (argument == "--seed") {
+            std::uint64_t seed = 0;
+            ok = takeValue(value);
+            if (ok && !ParseNumber(value, seed)) {
+                result.error = "--seed expects a whole number from 0 to " +
+                               std::to_string(std::numeric_limits<std::uint64_t>::max()) + ", not '" +
+                               std::string(value) + "'";
+                ok = false;
+            }
+            o.seed = seed;
+        } else if (argument == "--data-dir" || argument == "--assets" || argument == "--config") {
+            ok = takeValue(value);
+            if (ok && value.empty()) {
+                result.error = std::string(argument) + " expects a path, not an empty text";
+                ok = false;
+            }
+            std::string& target = argument == "--data-dir" ? o.dataDir : argument == "--assets" ? o.assetsDir : o.configFile;
+            target = value;
+        } else {
+            result.error = "unknown option '" + std::string(arguments[i]) + "'";
+            ok = false;
+        }
+        if (!ok) {
+            return result;
+        }
+    }
+    return result;
+}
+
+} // namespace zv

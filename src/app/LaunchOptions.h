@@ -1,0 +1,33 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+
+namespace zv {
+
+// What the command line asked for. Parse never exits; main decides what an error means.
+struct LaunchOptions {
+    bool help = false;
+    bool version = false;
+    bool headless = false;
+    bool dumpPrefs = false;
+    std::optional<int> frames;
+    std::optional<std::uint64_t> seed;
+    std::string dataDir;
+    std::string assetsDir;
+    std::string configFile;
+
+    struct Result;
+    static Result Parse(std::span<const std::string_view> arguments);
+    static std::string_view Usage();
+};
+
+struct LaunchOptions::Result {
+    LaunchOptions options;
+    std::string error;  // empty when the command line was good
+};
+
+} // namespace zv

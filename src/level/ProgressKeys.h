@@ -1,0 +1,53 @@
+#pragma once
+
+#include <array>
+#include <string>
+#include <string_view>
+
+namespace zv {
+
+// Every preference key of the game: the application identifier followed at once by a fixed suffix.
+// Built once per scene, so no key is assembled in a frame.
+class ProgressKeys {
+public:
+    static constexpr std::string_view kBank = "BANK";
+    static constexpr std::string_view kLevel = "Level";
+    static constexpr std::string_view kEverUsed = "EverUsed";
+    static constexpr std::string_view kQuality = "Quality";
+    static constexpr std::string_view kHardness = "Hardness";
+    static constexpr std::string_view kVibration = "Vibration";
+    static constexpr std::string_view kUser = "User";
+    static constexpr std::string_view kCountry = "Country";
+    static constexpr std::string_view kCountryIndex = "CountryIndex";
+    static constexpr std::string_view kUseCount = "UseCount";
+    static constexpr std::string_view kRate = "Rate";
+    static constexpr std::string_view kRated = "Rated";
+
+    // Gun codes share the key space, so none may equal one of these.
+    static constexpr std::array<std::string_view, 12> kFixedSuffixes = {
+        kBank, kLevel, kEverUsed, kQuality, kHardness, kVibration,
+        kUser, kCountry, kCountryIndex, kUseCount, kRate, kRated};
+
+    static bool IsFixedSuffix(std::string_view suffix);
+    static std::string Key(std::string_view applicationIdentifier, std::string_view suffix);
+
+    explicit ProgressKeys(std::string_view applicationIdentifier);
+
+    std::string GunKey(std::string_view gunCode) const { return Key(identifier, gunCode); }
+
+    const std::string identifier;
+    const std::string bank;
+    const std::string level;
+    const std::string everUsed;
+    const std::string quality;
+    const std::string hardness;
+    const std::string vibration;
+    const std::string user;
+    const std::string country;
+    const std::string countryIndex;
+    const std::string useCount;
+    const std::string rate;
+    const std::string rated;
+};
+
+} // namespace zv

@@ -1,0 +1,157 @@
+#include "app/AppConfig.h"
+#include "app/LaunchOptions.h"
+#include "platform/prefs/PreferenceStore.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <sys/wait.h>
+#include <vector>
+
+namespace zv {
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Outcome {
+    int status = -1;
+    std::string output;  // standard output and standard error together
+};
+
+Outcome RunGame(const std::string& arguments)
+{
+    const std::string command = std::string(ZORVANE_BINARY) + " " + arguments + " 2>&1";
+    Outcome outcome;
+    FILE* pipe = popen(command.c_str(), "r");
+    std::array<char, 4096> buffer{};
+    while (const std::size_t n = std::fread(buffer.data(), 1, buffer.size(), pipe)) {
+        outcome.output.append(buffer.data(), n);
+    }
+    const int raw = pclose(pipe);
+    outcome.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+    return outcome;
+}
+
+class TempDir {
+public:
+    TempDir()
+    {
+        std::string pattern = (fs::temp_directory_path() / "zorvane-app-XXXXXX").string();
+        path_ = mkdtemp(pattern.data());
+    }
+    ~TempDir() { fs::remove_all(path_); }
+    const fs::path& path() const { return path_; }
+    std::string quoted() const { return "'" + path_.string() + "'"; }
+
+private:
+    fs::path path_;
+};
+
+LaunchOptions::Result Parse(std::vector<std::string_view> arguments) { return LaunchOptions::Parse(arguments); }
+
+TEST(LaunchOptions, GoodCommandLines)
+{
+    const auto r = Parse({"--headless", "--frames", "30", "--seed=42", "--data-dir", "/tmp/x", "--dump-prefs"});
+    ASSERT_EQ(r.error, "");
+    EXPECT_TRUE(r.options.headless);
+    EXPECT_EQ(r.options.frames, 30);
+    EXPECT_EQ(r.options.seed, 42u);
+    EXPECT_EQ(r.options.dataDir, "/tmp/x");
+    EXPECT_TRUE(r.options.dumpPrefs);
+    EXPECT_TRUE(Parse({}).error.empty());
+}
+
+TEST(LaunchOptions, BadCommandLinesSayWhatIsWrong)
+{
+    struct Case {
+        std::vector<std::string_view> arguments;
+        std::string_view errorFragment;
+    };
+    const std::vector<Case> cases = {
+        {{"--fly"}, "unknown option '--fly'"},
+        {{"--frames"}, "--frames needs a value"},
+        {{"--frames", "-3"}, "--frames expects a whole number"},
+        {{"--frames", "12x"}, "not '12x'"},
+        {{"--seed", "banana"}, "--seed expects a whole number"},
+        {{"--data-dir="}, "--data-dir expects a path"},
+        {{"--headless=yes"}, "--headless takes no value"},
+    };
+    for (const Case& c : cases) {
+        const auto r = Parse(c.arguments);
+        EXPECT_NE(r.error.find(c.errorFragment), std::string::npos) << "got: " << r.error;
+    }
+}
+
+TEST(AppConfig, RefusesMissingOrWrongFieldsNamingTheFileAndField)
+{
+    const TempDir dir;
+    const fs::path file = dir.path() / "config.json";
+    const auto write = [&](const std::string& text) { std::ofstream(file) << text; };
+
+    write("{\"applicationIdentifier\": \"com.test\", \"leaderboardWriteCode\": \"s3cret\"}");
+    const auto good = AppConfig::Load(file);
+    ASSERT_TRUE(good.config) << good.error;
+    EXPECT_EQ(good.config->applicationIdentifier, "com.test");
+
+    write("{\"storePagePrefix\": \"x\"}");
+    EXPECT_NE(AppConfig::Load(file).error.find("field 'applicationIdentifier' is missing"), std::string::npos);
+    write("{\"applicationIdentifier\": 5}");
+    EXPECT_NE(AppConfig::Load(file).error.find("expected a non-empty text"), std::string::npos);
+    write("{not json");
+    EXPECT_NE(AppConfig::Load(file).error.find("is not a JSON object"), std::string::npos);
+    EXPECT_NE(AppConfig::Load(dir.path() / "absent.json").error.find("absent.json: cannot be read"), std::string::npos);
+}
+
+TEST(GameBinary, HelpVersionAndBadOptions)
+{
+    EXPECT_EQ(RunGame("--help").status, 0);
+    const Outcome version = RunGame("--version");
+    EXPECT_EQ(version.status, 0);
+    EXPECT_NE(version.output.find("zorvane "), std::string::npos);
+    const Outcome bad = RunGame("--warp-drive");
+    EXPECT_EQ(bad.status, 2);
+    EXPECT_EQ(std::count(bad.output.begin(), bad.output.end(), '\n'), 1);
+    EXPECT_EQ(RunGame("--frames -1").status, 2);
+}
+
+TEST(GameBinary, DumpPrefsPrintsSortedTabSeparatedLines)
+{
+    const TempDir dir;
+    {
+        auto store = PreferenceStore::Open(dir.path());
+        store->SetInt("com.zorvane.gameLevel", 3);
+        store->SetInt("com.zorvane.gameBANK", 1500);
+        store->SetString("com.zorvane.gameUser", "ann");
+        store->SetFloat("com.zorvane.gameRate", 4.5f);
+    }
+    const Outcome dump = RunGame("--dump-prefs --data-dir " + dir.quoted());
+    EXPECT_EQ(dump.status, 0);
+    EXPECT_EQ(dump.output,
+              "com.zorvane.gameBANK\tint\t1500\n"
+              "com.zorvane.gameLevel\tint\t3\n"
+              "com.zorvane.gameRate\tfloat\t4.5\n"
+              "com.zorvane.gameUser\ttext\tann\n");
+}
+
+TEST(GameBinary, GarbagePrefsFileIsMovedAsideAndTheGameRuns)
+{
+    const TempDir dir;
+    std::ofstream(dir.path() / "prefs.db") << "garbage garbage garbage";
+    const Outcome run = RunGame("--headless --frames 5 --seed 1 --data-dir " + dir.quoted());
+    EXPECT_EQ(run.status, 0) << run.output;
+    EXPECT_NE(run.output.find("moved it to"), std::string::npos) << run.output;
+    bool aside = false;
+    for (const auto& entry : fs::directory_iterator(dir.path())) {
+        aside = aside || entry.path().filename().string().starts_with("prefs.db.unreadable-");
+    }
+    EXPECT_TRUE(aside);
+    EXPECT_EQ(RunGame("--dump-prefs --data-dir " + dir.quoted()).output, "");
+}
+
+} // namespace
+} // namespace zv
