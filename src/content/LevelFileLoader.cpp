@@ -1,0 +1,206 @@
+#include "content/LevelFileLoader.h"
+
+#include "content/JsonReader.h"
+#include "platform/core/TemplateRegistry.h"
+
+#include <algorithm>
+#include <map>
+
+namespace zv {
+
+namespace {
+
+LevelFile::Volume ReadVolume(const JsonReader& item)
+{
+    const Vec3 size = item.Vector("size");
+    if (size.x <= 0.0f || size.y <= 0.0f || size.z <= 0.0f) {
+        item.Fail("size", "three sizes above 0");
+    }
+    return {item.Vector("position"), size};
+}
+
+std::vector<LevelFile::Volume> ReadVolumes(const JsonReader& root, std::string_view field)
+{
+    std::vector<LevelFile::Volume> volumes;
+    for (const JsonReader& item : root.Objects(field)) {
+        volumes.push_back(ReadVolume(item));
+    }
+    return volumes;
+}
+
+LevelFile::Block ReadBlock(const JsonReader& item)
+{
+    LevelFile::Block block;
+    block.kind = item.Text("kind", "box");
+    if (block.kind != "box" && block.kind != "ramp") {
+        item.Fail("kind", "\"box\" or \"ramp\"");
+    }
+    const LevelFile::Volume volume = ReadVolume(item);
+    block.position = volume.position;
+    block.size = volume.size;
+    block.rotation = item.Vector("rotation", {});
+    block.tag = item.Text("tag", "Untagged");
+    block.color = item.Vector("color", block.color);
+    block.texture = item.Text("texture", "");
+    block.walkable = item.Bool("walkable", true);
+    return block;
+}
+
+LevelFile::Light ReadLight(const JsonReader& item)
+{
+    LevelFile::Light light;
+    light.kind = item.Text("kind");
+    if (light.kind != "directional" && light.kind != "point" && light.kind != "spot") {
+        item.Fail("kind", "\"directional\", \"point\" or \"spot\"");
+    }
+    light.position = item.Vector("position", {});
+    light.rotation = item.Vector("rotation", {});
+    light.color = item.Vector("color", light.color);
+    light.intensity = item.Float("intensity", light.intensity);
+    light.range = item.Float("range", light.range);
+    light.spotAngle = item.Float("spotAngle", light.spotAngle);
+    return light;
+}
+
+LevelFile::Door ReadDoor(const JsonReader& item)
+{
+    LevelFile::Door door;
+    const std::string kind = item.Text("kind", "single");
+    if (kind != "single" && kind != "double") {
+        item.Fail("kind", "\"single\" or \"double\"");
+    }
+    door.isDouble = kind == "double";
+    door.position = item.Vector("position");
+    door.yaw = item.Float("yaw", 0.0f);
+    door.width = item.Float("width", door.width);
+    door.height = item.Float("height", door.height);
+    door.openValue = item.Int("openValue", door.openValue);
+    door.closeValue = item.Int("closeValue", door.closeValue);
+    if (door.openValue != 88 && door.openValue != -88) {
+        item.Fail("openValue", "88 or -88");
+    }
+    return door;
+}
+
+LevelFile::Lift ReadLift(const JsonReader& item)
+{
+    LevelFile::Lift lift;
+    lift.position = item.Vector("position");
+    lift.size = item.Vector("size", lift.size);
+    lift.travel = item.Vector("travel", lift.travel);
+    lift.travelSeconds = item.Float("travelSeconds", lift.travelSeconds);
+    lift.pauseSeconds = item.Float("pauseSeconds", lift.pauseSeconds);
+    if (lift.travelSeconds <= 0.0f) {
+        item.Fail("travelSeconds", "a time above 0");
+    }
+    return lift;
+}
+
+LevelScriptables ReadConfig(const JsonReader& config, const TemplateRegistry& templates)
+{
+    LevelScriptables scriptables;
+    scriptables.enemies = config.TemplatesNamed("enemies", templates);
+    scriptables.enemyOnNavMesh = config.Bool("enemyOnNavMesh");
+    for (const JsonReader& item : config.Objects("collectItems")) {
+        CollectItem collect;
+        collect.itemTag = item.Text("itemTag");
+        collect.itemName = item.Text("itemName");
+        collect.itemPrefab = &item.TemplateNamed("itemPrefab", templates);
+        collect.itemIcon = item.Text("itemIcon", "");
+        collect.collectCount = item.Int("collectCount");
+        collect.spawnToolItemsOnNavmesh = item.Bool("spawnToolItemsOnNavmesh");
+        if (collect.collectCount < 0) {
+            item.Fail("collectCount", "a count of 0 or more");
+        }
+        scriptables.collectItems.push_back(std::move(collect));
+    }
+    return scriptables;
+}
+
+} // namespace
+
+LevelFile LevelFileLoader::Load(const std::filesystem::path& file, const TemplateRegistry& templates)
+{
+    const nlohmann::json json = JsonReader::ParseFile(file);
+    const JsonReader root(json, file.string(), "");
+    LevelFile level;
+    level.path = file.string();
+    level.name = root.NonEmptyText("name");
+    level.scene = root.Int("scene");
+    if (level.scene < 1) {
+        root.Fail("scene", "a scene number of 1 or more (0 is the menu)");
+    }
+    level.retryScene = root.Int("retryScene", level.scene);
+    level.nextScene = root.Int("nextScene");
+    level.hint = root.Text("hint", "");
+
+    if (root.Has("environment")) {
+        const JsonReader environment = root.Object("environment");
+        level.ambientColor = environment.Vector("ambientColor", level.ambientColor);
+        level.fogColor = environment.Vector("fogColor", level.fogColor);
+        level.fogStart = environment.Float("fogStart", level.fogStart);
+        level.fogEnd = environment.Float("fogEnd", level.fogEnd);
+    }
+    const JsonReader player = root.Object("playerStart");
+    level.playerStart = player.Vector("position");
+    level.playerYaw = player.Float("yaw", 0.0f);
+    level.spawnManagerPosition = root.Vector("spawnManagerPosition", {});
+
+    level.config = ReadConfig(root.Object("config"), templates);
+    for (const JsonReader& item : root.Objects("geometry", 1)) {
+        level.geometry.push_back(ReadBlock(item));
+    }
+    for (const JsonReader& item : root.Objects("lights")) {
+        level.lights.push_back(ReadLight(item));
+    }
+    level.spawnAreas = ReadVolumes(root, "spawnAreas");
+    level.dangerZones = ReadVolumes(root, "dangerZones");
+    level.traps = ReadVolumes(root, "traps");
+    for (const JsonReader& item : root.Objects("doors")) {
+        level.doors.push_back(ReadDoor(item));
+    }
+    for (const JsonReader& item : root.Objects("lifts")) {
+        level.lifts.push_back(ReadLift(item));
+    }
+    for (const JsonReader& item : root.Objects("objects")) {
+        LevelFile::Placed placed;
+        placed.source = &item.TemplateNamed("template", templates);
+        placed.templateName = placed.source->name;
+        placed.position = item.Vector("position");
+        placed.rotation = item.Vector("rotation", {});
+        level.objects.push_back(std::move(placed));
+    }
+    if (!level.config.enemyOnNavMesh && !level.config.enemies.empty() && level.spawnAreas.empty()) {
+        root.Fail("spawnAreas", "at least one spawn box when config.enemyOnNavMesh is false");
+    }
+    return level;
+}
+
+std::vector<LevelFile> LevelFileLoader::LoadFolder(const std::filesystem::path& folder, const TemplateRegistry& templates)
+{
+    std::vector<std::filesystem::path> files;
+    std::error_code ec;
+    for (const auto& entry : std::filesystem::directory_iterator(folder, ec)) {
+        if (entry.path().extension() == ".json") {
+            files.push_back(entry.path());
+        }
+    }
+    if (ec) {
+        throw DataError(folder.string() + ": cannot be read; expected the folder of level files");
+    }
+    std::sort(files.begin(), files.end());
+    std::vector<LevelFile> levels;
+    std::map<int, std::string> byScene;
+    for (const auto& file : files) {
+        LevelFile level = Load(file, templates);
+        if (const auto [it, fresh] = byScene.emplace(level.scene, level.path); !fresh) {
+            throw DataError(level.path + ": field 'scene': expected a scene number no other level uses (" +
+                            std::to_string(level.scene) + " is also in " + it->second + ")");
+        }
+        levels.push_back(std::move(level));
+    }
+    std::sort(levels.begin(), levels.end(), [](const LevelFile& a, const LevelFile& b) { return a.scene < b.scene; });
+    return levels;
+}
+
+} // namespace zv

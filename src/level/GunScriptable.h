@@ -1,0 +1,26 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace zv {
+
+struct Template;
+
+// One gun's catalogue record. The three figures are shown in the menu only; how the gun really
+// fires is set on the components of its level template.
+struct GunScriptable {
+    std::string gunName;
+    std::string gunCountry;
+    std::string originFlag;  // flag image name
+    std::string gunType;
+    std::string gunCode;     // suffix of the gun's unlock key
+    std::int32_t gunPrice = 0;
+    float bulletFireRate = 0.0f;
+    float shootingRange = 0.0f;
+    std::int32_t bulletCount = 0;
+    const Template* menuGan = nullptr;
+    const Template* gameGun = nullptr;
+};
+
+} // namespace zv

@@ -1,0 +1,166 @@
+#include "content/CatalogueLoader.h"
+#include "content/DataError.h"
+#include "content/LevelFileLoader.h"
+#include "platform/core/Engine.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+namespace zv {
+namespace {
+
+namespace fs = std::filesystem;
+
+class DataFiles : public ::testing::Test {
+protected:
+    DataFiles()
+    {
+        std::string pattern = (fs::temp_directory_path() / "zorvane-data-XXXXXX").string();
+        dir_ = mkdtemp(pattern.data());
+        for (const char* name : {"PistolMenu", "Pistol", "RifleMenu", "Rifle", "Zombie", "Purse", "FirstAid"}) {
+            templates_.Register(name, [](Engine& e) -> SceneObject& { return e.CreateObject("t"); });
+        }
+    }
+    ~DataFiles() override { fs::remove_all(dir_); }
+
+    fs::path Write(const std::string& name, const std::string& text) const
+    {
+        const fs::path file = dir_ / name;
+        std::ofstream(file) << text;
+        return file;
+    }
+
+    // The error message a load gives, or "" when it loads.
+    template <class Load>
+    static std::string ErrorOf(Load&& load)
+    {
+        try {
+            load();
+        } catch (const DataError& error) {
+            return error.what();
+        }
+        return "";
+    }
+
+    fs::path dir_;
+    TemplateRegistry templates_;
+};
+
+std::string Gun(const std::string& code, const std::string& extra = "")
+{
+    return R"({"gunName": "G", "gunCountry": "Nowhere", "originFlag": "flag", "gunType": "Pistol", "gunCode": ")" + code +
+           R"(", "gunPrice": 0, "bulletFireRate": 2.5, "shootingRange": 40, "bulletCount": 8,)" +
+           R"( "menuGan": "PistolMenu", "gameGun": "Pistol")" + extra + "}";
+}
+
+TEST_F(DataFiles, CatalogueLoadsInOrderWithResolvedTemplates)
+{
+    const fs::path file = Write("guns.json", "{\"guns\": [" + Gun("P9") + "," + Gun("AK", ", \"extra\": 1") + "]}");
+    const GunListScriptable catalogue = CatalogueLoader::Load(file, templates_);
+    ASSERT_EQ(catalogue.guns.size(), 2u);
+    EXPECT_EQ(catalogue.guns[1].gunCode, "AK");
+    EXPECT_EQ(catalogue.guns[0].gameGun, templates_.Find("Pistol"));
+    EXPECT_FLOAT_EQ(catalogue.guns[0].bulletFireRate, 2.5f);
+}
+
+TEST_F(DataFiles, CatalogueRefusalsNameTheFileTheFieldAndWhatWasExpected)
+{
+    struct Case {
+        std::string text;
+        std::string expected;
+    };
+    const std::vector<Case> cases = {
+        {"{\"guns\": [" + Gun("P9") + "]}", "field 'guns': expected a list of at least 2 objects"},
+        {"{\"guns\": [" + Gun("P9") + "," + Gun("P9") + "]}", "field 'guns[1].gunCode': expected a code no other gun has"},
+        {"{\"guns\": [" + Gun("P9") + "," + Gun("BANK") + "]}", "field 'guns[1].gunCode': expected a code other than"},
+        {"{\"guns\": [" + Gun("P9") + "," + Gun("") + "]}", "field 'guns[1].gunCode': expected a non-empty text"},
+        {R"({"guns": [{"gunName": "G"}, {}]})", "field 'guns[0].gunCountry' is missing; expected a text"},
+        {"{\"guns\": [" + Gun("P9") + "," + Gun("X").replace(Gun("X").find("\"Pistol\"}"), 9, "\"Laser\"}") + "]}",
+         "field 'guns[1].gameGun': unknown template 'Laser'"},
+        {"{\"guns\": 5}", "field 'guns': expected a list of at least 2 objects"},
+        {"[1, 2]", "expected a JSON object at the top"},
+        {"{\"guns\": [", "is not valid JSON"},
+    };
+    for (const Case& c : cases) {
+        const fs::path file = Write("guns.json", c.text);
+        const std::string error = ErrorOf([&] { CatalogueLoader::Load(file, templates_); });
+        EXPECT_NE(error.find(c.expected), std::string::npos) << "for " << c.text << "\ngot: " << error;
+        EXPECT_EQ(error.rfind(file.string(), 0), 0u) << error;
+    }
+    EXPECT_NE(ErrorOf([&] { CatalogueLoader::Load(dir_ / "none.json", templates_); }).find("cannot be read"),
+              std::string::npos);
+}
+
+constexpr const char* kLevel = R"({
+  "name": "Yard", "scene": 1, "nextScene": 2,
+  "playerStart": {"position": [0, 1, 0], "yaw": 90},
+  "config": {
+    "enemies": ["Zombie", "Zombie", "Zombie"], "enemyOnNavMesh": false,
+    "collectItems": [{"itemTag": "Purse", "itemName": "Purse", "itemPrefab": "Purse", "collectCount": 2,
+                      "spawnToolItemsOnNavmesh": true}]
+  },
+  "geometry": [{"position": [0, -0.5, 0], "size": [80, 1, 80], "tag": "Untagged"},
+               {"kind": "ramp", "position": [5, 0, 5], "size": [2, 0.2, 6], "rotation": [-15, 0, 0]}],
+  "spawnAreas": [{"position": [40, 0, 0], "size": [4, 2, 4]}],
+  "dangerZones": [{"position": [0, 1, 30], "size": [10, 3, 10]}],
+  "doors": [{"kind": "double", "position": [10, 0, 0], "openValue": -88}],
+  "lifts": [{"position": [20, 0, 0]}],
+  "objects": [{"template": "FirstAid", "position": [3, 0.5, 3]}]
+})";
+
+TEST_F(DataFiles, LevelFileLoadsConfigurationAndScene)
+{
+    const LevelFile level = LevelFileLoader::Load(Write("level1.json", kLevel), templates_);
+    EXPECT_EQ(level.name, "Yard");
+    EXPECT_EQ(level.retryScene, 1);
+    ASSERT_EQ(level.config.enemies.size(), 3u);
+    EXPECT_EQ(level.config.enemies[2], templates_.Find("Zombie"));
+    EXPECT_FALSE(level.config.enemyOnNavMesh);
+    ASSERT_EQ(level.config.collectItems.size(), 1u);
+    EXPECT_EQ(level.config.collectItems[0].collectCount, 2);
+    EXPECT_EQ(level.geometry[1].kind, "ramp");
+    EXPECT_TRUE(level.doors[0].isDouble);
+    EXPECT_EQ(level.doors[0].openValue, -88);
+    EXPECT_EQ(level.objects[0].templateName, "FirstAid");
+    EXPECT_FLOAT_EQ(level.playerYaw, 90.0f);
+}
+
+TEST_F(DataFiles, LevelFileRefusals)
+{
+    const std::string base = kLevel;
+    const auto with = [&](const std::string& from, const std::string& to) {
+        std::string text = base;
+        text.replace(text.find(from), from.size(), to);
+        return text;
+    };
+    const std::vector<std::pair<std::string, std::string>> cases = {
+        {with("\"Zombie\", \"Zombie\", \"Zombie\"", "\"Zombie\", \"Dragon\""), "field 'config.enemies[1]': unknown template 'Dragon'"},
+        {with("\"scene\": 1", "\"scene\": 0"), "field 'scene': expected a scene number of 1 or more"},
+        {with("\"size\": [80, 1, 80]", "\"size\": [80, 1]"), "field 'geometry[0].size': expected a list of three numbers"},
+        {with("\"openValue\": -88", "\"openValue\": 45"), "field 'doors[0].openValue': expected 88 or -88"},
+        {with("\"enemyOnNavMesh\": false", "\"enemyOnNavMesh\": \"no\""), "field 'config.enemyOnNavMesh': expected true or false"},
+        {with("\"spawnAreas\": [{\"position\": [40, 0, 0], \"size\": [4, 2, 4]}],", ""), "field 'spawnAreas': expected at least one spawn box"},
+        {with("\"playerStart\"", "\"start\""), "field 'playerStart' is missing"},
+        {with("\"collectCount\": 2", "\"collectCount\": 2.5"), "field 'config.collectItems[0].collectCount': expected a whole number"},
+    };
+    for (const auto& [text, expected] : cases) {
+        const fs::path file = Write("bad.json", text);
+        const std::string error = ErrorOf([&] { LevelFileLoader::Load(file, templates_); });
+        EXPECT_NE(error.find(expected), std::string::npos) << "expected: " << expected << "\ngot: " << error;
+    }
+}
+
+TEST_F(DataFiles, FolderRefusesTwoLevelsWithOneSceneNumber)
+{
+    fs::create_directory(dir_ / "levels");
+    Write("levels/a.json", kLevel);
+    Write("levels/b.json", kLevel);
+    const std::string error = ErrorOf([&] { LevelFileLoader::LoadFolder(dir_ / "levels", templates_); });
+    EXPECT_NE(error.find("expected a scene number no other level uses"), std::string::npos) << error;
+}
+
+} // namespace
+} // namespace zv
