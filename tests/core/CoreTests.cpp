@@ -407,3 +407,23 @@ TEST(Logging, ACapturingSinkSeesInfoAndErrorLines)
 
 } // namespace
 } // namespace zv
+
+namespace zv {
+namespace {
+
+TEST(Rotations, EulerAnglesRoundTripInTheEngineOrder)
+{
+    const std::vector<Vec3> cases = {{0, 0, 0}, {10, 20, 30}, {0, 0, 88}, {0, 0, 272}, {350, 45, 0}, {30, 200, 359}};
+    for (const Vec3& e : cases) {
+        const Vec3 back = Quat::Euler(e.x, e.y, e.z).EulerAngles();
+        const Quat again = Quat::Euler(back.x, back.y, back.z);
+        EXPECT_LT(Quat::Angle(again, Quat::Euler(e.x, e.y, e.z)), 0.1f);  // float acos near 1 limits this
+        EXPECT_GE(back.z, 0.0f);
+        EXPECT_LT(back.z, 360.0f);
+    }
+    EXPECT_NEAR(Quat::Euler(0, 0, -88).EulerAngles().z, 272.0f, 1e-3f);
+    EXPECT_NEAR(Quat::Euler(10, 20, 30).EulerAngles().y, 20.0f, 1e-3f);
+}
+
+} // namespace
+} // namespace zv

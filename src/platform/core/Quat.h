@@ -2,6 +2,7 @@
 
 #include "platform/core/Vec3.h"
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 
@@ -108,6 +109,31 @@ struct Quat {
         const float sa = std::sin((1.0f - t) * angle) / std::sin(angle);
         const float sb = std::sin(t * angle) / std::sin(angle);
         return {a.w * sa + b.w * sb, a.x * sa + b.x * sb, a.y * sa + b.y * sb, a.z * sa + b.z * sb};
+    }
+
+    // The inverse of Euler(): (pitch, yaw, roll) in degrees, each in [0, 360).
+    Vec3 EulerAngles() const
+    {
+        const float m02 = 2.0f * (x * z + w * y);
+        const float m22 = 1.0f - 2.0f * (x * x + y * y);
+        const float m10 = 2.0f * (x * y + w * z);
+        const float m11 = 1.0f - 2.0f * (x * x + z * z);
+        const float m12 = 2.0f * (y * z - w * x);
+        constexpr float toDegrees = 180.0f / std::numbers::pi_v<float>;
+        const float pitch = std::asin(std::clamp(-m12, -1.0f, 1.0f)) * toDegrees;
+        const float yaw = std::atan2(m02, m22) * toDegrees;
+        const float roll = std::atan2(m10, m11) * toDegrees;
+        return {WrapDegrees(pitch), WrapDegrees(yaw), WrapDegrees(roll)};
+    }
+
+    // An angle in degrees brought into [0, 360).
+    static float WrapDegrees(float degrees)
+    {
+        float wrapped = std::fmod(degrees, 360.0f);
+        if (wrapped < 0.0f) {
+            wrapped += 360.0f;
+        }
+        return wrapped >= 360.0f ? 0.0f : wrapped;
     }
 
     // Angle in degrees between two rotations.

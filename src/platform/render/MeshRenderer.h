@@ -1,0 +1,37 @@
+#pragma once
+
+#include "platform/core/Bounds.h"
+#include "platform/core/Component.h"
+#include "platform/render/Mesh.h"
+#include "platform/render/Rgba.h"
+
+#include <memory>
+#include <vector>
+
+namespace zv {
+
+// Patterns the renderer makes in its shaders, since we ship no image files.
+enum class SurfaceTexture { Plain, Noise, Stripes, Checker, Bricks, Planks };
+
+// Draws a shared mesh with its object's transform. Meshes are built once and shared by every
+// copy of a template.
+class MeshRenderer : public Component {
+public:
+    std::shared_ptr<const Mesh> mesh;
+    Rgba colour{1.0f, 1.0f, 1.0f, 1.0f};
+    Rgba emissive{0.0f, 0.0f, 0.0f, 1.0f};
+    SurfaceTexture texture = SurfaceTexture::Plain;
+    float textureScale = 1.0f;  // pattern repeats per world unit
+    bool castShadows = true;
+    bool receiveShadows = true;
+
+    // The mesh's bounds carried into the world; an empty box at the object without a mesh.
+    Bounds WorldBounds() const;
+
+    static const std::vector<MeshRenderer*>& Live();
+
+    void OnEnable() override;
+    void OnDisable() override;
+};
+
+} // namespace zv
