@@ -1,0 +1,303 @@
+#include "platform/audio/Mixer.h"
+
+#include "platform/core/Log.h"
+
+#include <algorithm>
+#include <stdexcept>
+#include <string>
+
+namespace zv {
+
+Mixer::Mixer(const MixerSettings& settings) : sampleRate_(settings.sampleRate)
+{
+    if (settings.sampleRate <= 0 || settings.voiceCount <= 0 || settings.commandCapacity <= 0) {
+        throw std::invalid_argument("mixer: sampleRate, voiceCount and commandCapacity must be positive");
+    }
+    const auto voiceCount = static_cast<std::size_t>(settings.voiceCount);
+    const auto commandCapacity = static_cast<std::size_t>(settings.commandCapacity);
+    const std::size_t releaseCapacity = voiceCount + commandCapacity;
+    owners_.resize(1);  // owner 0 means "no owner"
+    queued_.reserve(commandCapacity);
+    taken_.reserve(commandCapacity);
+    released_.reserve(releaseCapacity);
+    releasedScratch_.reserve(releaseCapacity);
+    droppedScratch_.reserve(commandCapacity);
+    finished_.reserve(releaseCapacity);
+    voices_.resize(voiceCount);
+    voiceOwners_ = std::make_unique<std::atomic<OwnerId>[]>(voiceCount);
+    for (std::size_t i = 0; i < voiceCount; ++i) {
+        voiceOwners_[i].store(0, std::memory_order_relaxed);
+    }
+}
+
+Mixer::~Mixer() = default;
+
+Mixer::OwnerId Mixer::AddOwner()
+{
+    if (!freeOwners_.empty()) {
+        const OwnerId owner = freeOwners_.back();
+        freeOwners_.pop_back();
+        owners_[owner].inUse = true;
+        return owner;
+    }
+    owners_.push_back({.lastPlay = 0, .lastStop = 0, .inUse = true});
+    return static_cast<OwnerId>(owners_.size() - 1);
+}
+
+void Mixer::RemoveOwner(OwnerId owner)
+{
+    if (owner == 0 || owner >= owners_.size() || !owners_[owner].inUse) {
+        return;
+    }
+    // The stop is queued ahead of anything a later holder of this id plays, so its voices cannot leak over.
+    Stop(owner);
+    owners_[owner].inUse = false;
+    freeOwners_.push_back(owner);
+}
+
+bool Mixer::Play(OwnerId owner, const std::shared_ptr<const AudioClip>& clip, float volume)
+{
+    if (owner == 0 || owner >= owners_.size() || clip == nullptr || clip->SampleCount() == 0) {
+        return false;
+    }
+    if (clip->SampleRate() != sampleRate_) {
+        Log::Error("audio clip '" + clip->Name() + "' is at " + std::to_string(clip->SampleRate()) +
+                   " Hz; the mixer expects " + std::to_string(sampleRate_) + " Hz");
+        return false;
+    }
+    const std::uint64_t sequence = nextSequence_++;
+    owners_[owner].lastPlay = sequence;
+    Enqueue({.kind = CommandKind::Play, .owner = owner, .sequence = sequence, .volume = std::max(volume, 0.0f), .clip = clip});
+    return true;
+}
+
+void Mixer::Stop(OwnerId owner)
+{
+    if (owner == 0 || owner >= owners_.size()) {
+        return;
+    }
+    const std::uint64_t sequence = nextSequence_++;
+    owners_[owner].lastStop = sequence;
+    DropQueuedPlays(owner);
+    Enqueue({.kind = CommandKind::Stop, .owner = owner, .sequence = sequence, .volume = 0.0f, .clip = nullptr});
+}
+
+void Mixer::StopAll()
+{
+    const std::uint64_t sequence = nextSequence_++;
+    lastStopAll_ = sequence;
+    DropQueuedPlays(0);
+    Enqueue({.kind = CommandKind::StopAll, .owner = 0, .sequence = sequence, .volume = 0.0f, .clip = nullptr});
+}
+
+bool Mixer::IsPlaying(OwnerId owner) const
+{
+    if (owner == 0 || owner >= owners_.size()) {
+        return false;
+    }
+    const OwnerState& state = owners_[owner];
+    if (state.lastPlay <= std::max(state.lastStop, lastStopAll_)) {
+        return false;
+    }
+    if (state.lastPlay > appliedSequence_.load(std::memory_order_acquire)) {
+        return true;
+    }
+    for (std::size_t i = 0; i < voices_.size(); ++i) {
+        if (voiceOwners_[i].load(std::memory_order_relaxed) == owner) {
+            return true;
+        }
+    }
+    return false;
+}
+
+void Mixer::CollectReleased()
+{
+    {
+        const std::lock_guard lock(handOver_);
+        releasedScratch_.swap(released_);
+    }
+    releasedScratch_.clear();
+}
+
+void Mixer::Enqueue(Command command)
+{
+    std::shared_ptr<const AudioClip> dropped;  // let go of outside the lock
+    const std::lock_guard lock(handOver_);
+    if (queued_.size() == queued_.capacity()) {
+        // More plays than voices between two mixes would steal each other anyway: the oldest goes.
+        const auto oldestPlay = std::find_if(queued_.begin(), queued_.end(),
+                                             [](const Command& c) { return c.kind == CommandKind::Play; });
+        if (oldestPlay != queued_.end()) {
+            dropped = std::move(oldestPlay->clip);
+            queued_.erase(oldestPlay);
+        }
+    }
+    queued_.push_back(std::move(command));
+}
+
+void Mixer::DropQueuedPlays(OwnerId owner)
+{
+    {
+        const std::lock_guard lock(handOver_);
+        std::erase_if(queued_, [&](Command& c) {
+            if (c.kind != CommandKind::Play || (owner != 0 && c.owner != owner)) {
+                return false;
+            }
+            if (droppedScratch_.size() < droppedScratch_.capacity()) {
+                droppedScratch_.push_back(std::move(c.clip));
+            }
+            return true;
+        });
+    }
+    droppedScratch_.clear();
+}
+
+void Mixer::TakeCommands()
+{
+    {
+        const std::lock_guard lock(handOver_);
+        taken_.swap(queued_);
+    }
+    if (taken_.empty()) {
+        return;
+    }
+    for (Command& command : taken_) {
+        Apply(command);
+    }
+    appliedSequence_.store(taken_.back().sequence, std::memory_order_release);
+    taken_.clear();
+}
+
+void Mixer::Apply(Command& command)
+{
+    switch (command.kind) {
+    case CommandKind::Play:
+        StartVoice(command);
+        break;
+    case CommandKind::Stop:
+        for (std::size_t i = 0; i < voices_.size(); ++i) {
+            if (voices_[i].owner == command.owner) {
+                EndVoice(i);
+            }
+        }
+        break;
+    case CommandKind::StopAll:
+        for (std::size_t i = 0; i < voices_.size(); ++i) {
+            if (voices_[i].samples != nullptr) {
+                EndVoice(i);
+            }
+        }
+        break;
+    }
+}
+
+void Mixer::StartVoice(Command& command)
+{
+    std::size_t slot = voices_.size();
+    std::size_t oldest = 0;
+    for (std::size_t i = 0; i < voices_.size(); ++i) {
+        if (voices_[i].samples == nullptr) {
+            slot = i;
+            break;
+        }
+        if (voices_[i].sequence < voices_[oldest].sequence) {
+            oldest = i;
+        }
+    }
+    if (slot == voices_.size()) {
+        slot = oldest;
+        EndVoice(slot);
+        stolenVoices_.fetch_add(1, std::memory_order_relaxed);
+    }
+    Voice& voice = voices_[slot];
+    voice.samples = command.clip->Samples().data();
+    voice.length = command.clip->SampleCount();
+    voice.position = 0;
+    voice.volume = command.volume;
+    voice.owner = command.owner;
+    voice.sequence = command.sequence;
+    voice.clip = std::move(command.clip);
+    voiceOwners_[slot].store(command.owner, std::memory_order_relaxed);
+}
+
+void Mixer::EndVoice(std::size_t index)
+{
+    Voice& voice = voices_[index];
+    Release(voice.clip);
+    voice.samples = nullptr;
+    voice.length = 0;
+    voice.position = 0;
+    voice.owner = 0;
+    voiceOwners_[index].store(0, std::memory_order_relaxed);
+}
+
+void Mixer::Release(std::shared_ptr<const AudioClip>& clip)
+{
+    // The game thread frees clips; only when it has stopped collecting does the last reference go here.
+    if (finished_.size() < finished_.capacity()) {
+        finished_.push_back(std::move(clip));
+    } else {
+        clip.reset();
+    }
+}
+
+void Mixer::Advance(float* out, int frames)
+{
+    const auto count = static_cast<std::size_t>(std::max(frames, 0));
+    int active = 0;
+    for (std::size_t i = 0; i < voices_.size(); ++i) {
+        Voice& voice = voices_[i];
+        if (voice.samples == nullptr) {
+            continue;
+        }
+        const std::size_t n = std::min(count, voice.length - voice.position);
+        if (out != nullptr) {
+            const float* source = voice.samples + voice.position;
+            for (std::size_t k = 0; k < n; ++k) {
+                out[k] += source[k] * voice.volume;
+            }
+        }
+        voice.position += n;
+        if (voice.position >= voice.length) {
+            EndVoice(i);
+        } else {
+            ++active;
+        }
+    }
+    activeVoices_.store(active, std::memory_order_relaxed);
+    framesMixed_.fetch_add(count, std::memory_order_relaxed);
+}
+
+void Mixer::HandBackFinished()
+{
+    if (finished_.empty()) {
+        return;
+    }
+    const std::lock_guard lock(handOver_);
+    while (!finished_.empty() && released_.size() < released_.capacity()) {
+        released_.push_back(std::move(finished_.back()));
+        finished_.pop_back();
+    }
+}
+
+void Mixer::Mix(float* out, int frames)
+{
+    TakeCommands();
+    const auto count = static_cast<std::size_t>(std::max(frames, 0));
+    std::fill(out, out + count, 0.0f);
+    Advance(out, frames);
+    const float master = MasterVolume();
+    for (std::size_t k = 0; k < count; ++k) {
+        out[k] = std::clamp(out[k] * master, -1.0f, 1.0f);
+    }
+    HandBackFinished();
+}
+
+void Mixer::Skip(int frames)
+{
+    TakeCommands();
+    Advance(nullptr, frames);
+    HandBackFinished();
+}
+
+} // namespace zv

@@ -1,0 +1,124 @@
+#pragma once
+
+#include "platform/audio/AudioClip.h"
+
+#include <atomic>
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <vector>
+
+namespace zv {
+
+struct MixerSettings {
+    int sampleRate = AudioClip::kDefaultSampleRate;
+    int voiceCount = 64;       // fixed; when every voice sounds, a new play takes the oldest
+    int commandCapacity = 256; // plays and stops queued between two mixes
+};
+
+// Sums the sounding voices into mono float buffers. Game code (one thread) queues plays and stops;
+// an output's thread calls Mix. The two meet only in a short lock that swaps pre-sized buffers,
+// so mixing never allocates and never waits long. Clip references the mixing thread is done
+// with are handed back and released on the game thread, in CollectReleased.
+class Mixer {
+public:
+    using OwnerId = std::uint32_t;
+
+    explicit Mixer(const MixerSettings& settings = {});
+    ~Mixer();
+    Mixer(const Mixer&) = delete;
+    Mixer& operator=(const Mixer&) = delete;
+
+    int SampleRate() const { return sampleRate_; }
+    int VoiceCount() const { return static_cast<int>(voices_.size()); }
+
+    // Game thread. An owner groups the voices of one sound source.
+    OwnerId AddOwner();
+    void RemoveOwner(OwnerId owner);
+    // Returns false when nothing was queued: no clip, an empty clip, or one at another sample rate.
+    bool Play(OwnerId owner, const std::shared_ptr<const AudioClip>& clip, float volume);
+    void Stop(OwnerId owner);
+    void StopAll();
+    // True from Play until its voices finish, are stopped or are taken by newer plays.
+    bool IsPlaying(OwnerId owner) const;
+    void SetMasterVolume(float volume) { masterVolume_.store(volume, std::memory_order_relaxed); }
+    float MasterVolume() const { return masterVolume_.load(std::memory_order_relaxed); }
+    void CollectReleased();
+
+    // Mixing thread. Writes `frames` samples in [-1, 1].
+    void Mix(float* out, int frames);
+    // Moves time on without summing, for outputs that play to nobody.
+    void Skip(int frames);
+
+    // Any thread; as of the last mix.
+    int ActiveVoices() const { return activeVoices_.load(std::memory_order_relaxed); }
+    std::uint64_t StolenVoices() const { return stolenVoices_.load(std::memory_order_relaxed); }
+    std::uint64_t FramesMixed() const { return framesMixed_.load(std::memory_order_relaxed); }
+
+private:
+    enum class CommandKind : std::uint8_t { Play, Stop, StopAll };
+    struct Command {
+        CommandKind kind = CommandKind::Play;
+        OwnerId owner = 0;
+        std::uint64_t sequence = 0;
+        float volume = 0.0f;
+        std::shared_ptr<const AudioClip> clip;
+    };
+    struct Voice {
+        std::shared_ptr<const AudioClip> clip;
+        const float* samples = nullptr;
+        std::size_t length = 0;
+        std::size_t position = 0;
+        float volume = 0.0f;
+        OwnerId owner = 0;
+        std::uint64_t sequence = 0;
+    };
+    struct OwnerState {
+        std::uint64_t lastPlay = 0;
+        std::uint64_t lastStop = 0;
+        bool inUse = false;
+    };
+
+    // Game thread.
+    void Enqueue(Command command);
+    void DropQueuedPlays(OwnerId owner);
+
+    // Mixing thread.
+    void TakeCommands();
+    void Apply(Command& command);
+    void StartVoice(Command& command);
+    void EndVoice(std::size_t index);
+    void Release(std::shared_ptr<const AudioClip>& clip);
+    void Advance(float* out, int frames);
+    void HandBackFinished();
+
+    const int sampleRate_;
+    std::atomic<float> masterVolume_{1.0f};
+
+    // Game thread only.
+    std::vector<OwnerState> owners_;
+    std::vector<OwnerId> freeOwners_;
+    std::vector<std::shared_ptr<const AudioClip>> releasedScratch_;
+    std::vector<std::shared_ptr<const AudioClip>> droppedScratch_;
+    std::uint64_t nextSequence_ = 1;
+    std::uint64_t lastStopAll_ = 0;
+
+    // Shared, under handOver_.
+    std::mutex handOver_;
+    std::vector<Command> queued_;
+    std::vector<std::shared_ptr<const AudioClip>> released_;
+
+    // Mixing thread only.
+    std::vector<Command> taken_;
+    std::vector<Voice> voices_;
+    std::vector<std::shared_ptr<const AudioClip>> finished_;
+
+    // Published by the mixing thread.
+    std::unique_ptr<std::atomic<OwnerId>[]> voiceOwners_;
+    std::atomic<std::uint64_t> appliedSequence_{0};
+    std::atomic<int> activeVoices_{0};
+    std::atomic<std::uint64_t> stolenVoices_{0};
+    std::atomic<std::uint64_t> framesMixed_{0};
+};
+
+} // namespace zv
