@@ -1,0 +1,121 @@
+#include "level/UIManager.h"
+
+#include "level/InteractionController.h"
+#include "platform/anim/Animator.h"
+#include "platform/core/Engine.h"
+#include "platform/prefs/PreferenceStore.h"
+#include "platform/ui/Slider.h"
+#include "platform/ui/Text.h"
+
+#include <cmath>
+#include <cstdio>
+
+namespace zv {
+
+void UIManager::OnCreate()
+{
+    Instance = this;
+    prefs_ = engine().FindSystem<PreferenceStore>();
+    keys_.emplace(engine().app.identifier);
+}
+
+void UIManager::OnDestroy()
+{
+    if (Instance == this) {
+        Instance = nullptr;
+    }
+}
+
+void UIManager::OnFrame() { operationDuration_ += engine().clock.deltaTime; }
+
+void UIManager::SetShouldKillCount(std::int32_t shouldKill) { shouldKillCount_ = shouldKill; }
+
+void UIManager::AddKilledEnemy(bool headShot, std::string_view message)
+{
+    if (headShot && killMessage != nullptr) {
+        killMessage->SetText(message);
+        if (Animator* animator = killMessage->object().GetComponent<Animator>()) {
+            animator->Play("Message");
+        }
+    }
+    ++enemyCount_;
+    if (killCount != nullptr) {
+        killCount->SetText(std::to_string(enemyCount_) + "/" + std::to_string(shouldKillCount_));
+    }
+    if (enemyCount_ == shouldKillCount_) {
+        WinGame();
+    }
+}
+
+void UIManager::AddCollect(std::string_view /*tag*/)
+{
+    if (enemyCount_ == shouldKillCount_) {
+        WinGame();
+    }
+}
+
+bool UIManager::Showing(const SceneObject* panel) { return panel != nullptr && panel->ActiveSelf(); }
+
+bool UIManager::IsWon() const { return Showing(winPanel); }
+
+bool UIManager::IsLost() const { return Showing(losePanel); }
+
+std::string UIManager::FormatDuration(float seconds)
+{
+    const auto whole = static_cast<long>(std::floor(std::max(seconds, 0.0f)));
+    char text[32];
+    std::snprintf(text, sizeof text, "Time: %02ld:%02ld", whole / 60, whole % 60);
+    return text;
+}
+
+void UIManager::WinGame()
+{
+    // A level pays and counts its win once, whatever calls this again.
+    if (Showing(losePanel) || winPaid_) {
+        return;
+    }
+    winPaid_ = true;
+    if (prefs_ != nullptr) {
+        prefs_->SetInt(keys_->level, prefs_->GetInt(keys_->level) + 1);
+    }
+    if (operationDurationText != nullptr) {
+        operationDurationText->SetText(FormatDuration(operationDuration_));
+    }
+    if (rewardText != nullptr) {
+        rewardText->SetText("Earned " + std::to_string(earning_));
+    }
+    if (prefs_ != nullptr) {
+        prefs_->SetInt(keys_->bank, prefs_->GetInt(keys_->bank) + earning_);
+    }
+    if (winPanel != nullptr) {
+        winPanel->SetActive(true);
+    }
+}
+
+void UIManager::LoseGame(std::string_view /*loseReason*/)
+{
+    if (Showing(winPanel)) {
+        return;
+    }
+    if (losePanel != nullptr) {
+        losePanel->SetActive(true);
+    }
+}
+
+void UIManager::UpdateHealth(float health)
+{
+    if (InteractionController* player = InteractionController::Instance; player != nullptr && player->healthbar) {
+        player->healthbar->SetValue(health);
+    }
+    if (health <= 0.0f && !Showing(losePanel)) {
+        LoseGame("Died by Attack!");
+    }
+}
+
+void UIManager::GotoHome() { engine().LoadScene(0); }
+
+void UIManager::Retry(std::int32_t sceneNum) { engine().LoadScene(sceneNum); }
+
+void UIManager::NextLevel(std::int32_t sceneNum) { engine().LoadScene(sceneNum); }
+
+} // namespace zv
