@@ -1,0 +1,18 @@
+#pragma once
+
+#include <memory>
+
+namespace zv {
+
+class AudioOutput;
+class Engine;
+
+// Adds the engine's systems in the order the frame needs them: input and the widgets first, then
+// physics and navigation (stepped together), then animation, tweens, sound and the drawn effects.
+// The preference store and the renderer are added by the program that owns them.
+struct EngineSetup {
+    // A null output records what played instead of sounding it (tests, headless runs).
+    static void AddStandardSystems(Engine& engine, std::unique_ptr<AudioOutput> output = nullptr);
+};
+
+} // namespace zv
