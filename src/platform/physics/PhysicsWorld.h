@@ -1,0 +1,78 @@
+#pragma once
+
+#include "platform/core/EngineSystem.h"
+#include "platform/core/Vec3.h"
+#include "platform/physics/RaycastHit.h"
+
+#include <cstddef>
+#include <memory>
+#include <vector>
+
+namespace zv {
+
+class CharacterMotor;
+class Collider;
+class RigidBody;
+
+// The Bullet world behind colliders, rigid bodies and character motors. Each physics step moves
+// motors, pushes moved kinematic and static objects into Bullet, runs one Bullet step, writes dynamic
+// bodies back to their transforms, then reports contacts begun and triggers entered and left.
+class PhysicsWorld : public EngineSystem {
+public:
+    PhysicsWorld();
+    ~PhysicsWorld() override;
+    PhysicsWorld(const PhysicsWorld&) = delete;
+    PhysicsWorld& operator=(const PhysicsWorld&) = delete;
+
+    Vec3 Gravity() const { return gravity_; }
+    void SetGravity(const Vec3& gravity) { gravity_ = gravity; }
+
+    void PhysicsStep(float step) override;
+    void SceneUnloaded() override;
+
+    // Rays that start inside a collider do not see it. `direction` need not be unit length.
+    bool Raycast(const Vec3& origin, const Vec3& direction, float maxDistance, RaycastHit& out,
+                 bool hitTriggers = false);
+    // Every collider along the ray, nearest first; returns how many.
+    std::size_t RaycastAll(const Vec3& origin, const Vec3& direction, float maxDistance,
+                           std::vector<RaycastHit>& out, bool hitTriggers = false);
+    // Colliders overlapping the sphere, each once, triggers included; returns how many.
+    std::size_t OverlapSphere(const Vec3& center, float radius, std::vector<Collider*>& out);
+
+    // Bullet collision objects currently in the world.
+    int CollisionObjectCount();
+
+    // Bullet's side, defined inside the physics folder only.
+    struct Impl;
+
+private:
+    friend class Collider;
+    friend class RigidBody;
+    friend class CharacterMotor;
+
+    void AddCollider(Collider& collider);
+    void RemoveCollider(Collider& collider);
+    void ColliderShapeChanged(Collider& collider);
+    void AddBody(RigidBody& body);
+    void RemoveBody(RigidBody& body);
+    void QueueRebuild(RigidBody& body);
+    void QueuePlace(Collider& collider);
+    void Sync();
+    void Place(Collider& collider);
+    void Unplace(Collider& collider);
+    void Rebuild(RigidBody& body);
+    void DetachParts(RigidBody& body);
+    void ApplyMass(RigidBody& body);
+    void ApplyContinuous(RigidBody& body);
+    void ApplyBodySettings(float step);
+    void PushPoses();
+    void PushPose(Collider& collider);
+    void WriteBack();
+    void CollectTouching();
+    void Dispatch();
+
+    Vec3 gravity_{0.0f, -9.81f, 0.0f};
+    std::unique_ptr<Impl> impl_;
+};
+
+} // namespace zv
