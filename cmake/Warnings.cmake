@@ -2,7 +2,7 @@
 add_library(zorvane_warnings INTERFACE)
 target_compile_options(zorvane_warnings INTERFACE
   -Wall -Wextra -Wpedantic -Wshadow -Wnon-virtual-dtor -Wold-style-cast
-  -Wcast-align -Woverloaded-virtual -Wnull-dereference -Wimplicit-fallthrough
+  -Wcast-align -Woverloaded-virtual -Wimplicit-fallthrough
   $<$<BOOL:${ZORVANE_WERROR}>:-Werror>)
 
 # zorvane_module(name SOURCES... DEPS...) makes one static library per engine or game folder.

@@ -7,12 +7,16 @@
 
 #include <btBulletDynamicsCommon.h>
 
+#include <cmath>
+
 namespace zv::physics {
 
 inline btVector3 ToBt(const Vec3& v) { return {v.x, v.y, v.z}; }
 inline btQuaternion ToBt(const Quat& q) { return {q.x, q.y, q.z, q.w}; }
 inline Vec3 FromBt(const btVector3& v) { return {v.x(), v.y(), v.z()}; }
 inline Quat FromBt(const btQuaternion& q) { return {q.w(), q.x(), q.y(), q.z()}; }
+// Mirroring scales still make shapes of positive size.
+inline Vec3 AbsScale(const Vec3& s) { return {std::fabs(s.x), std::fabs(s.y), std::fabs(s.z)}; }
 inline btTransform ToBt(const Vec3& position, const Quat& rotation) { return btTransform(ToBt(rotation), ToBt(position)); }
 
 // Collision filter groups. Every mask holds kQuery so that raycasts and sweeps see everything.

@@ -1,5 +1,7 @@
 #include "platform/physics/Collider.h"
 
+#include <memory>
+
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/physics/PhysicsWorldImpl.h"
@@ -59,8 +61,16 @@ Bounds Collider::WorldBounds() const
         WorldPose(position, rotation);
         shape_->getAabb(ToBt(position, rotation), min, max);
     } else {
-        const Vec3 p = transform().TransformPoint(center);
-        return {p, p};
+        // Not in the world yet (built this frame): measure the shape it is about to get.
+        const std::unique_ptr<btCollisionShape> pending(CreateShape(AbsScale(transform().LossyScale())));
+        if (pending == nullptr) {
+            const Vec3 p = transform().TransformPoint(center);
+            return {p, p};
+        }
+        Vec3 position;
+        Quat rotation;
+        WorldPose(position, rotation);
+        pending->getAabb(ToBt(position, rotation), min, max);
     }
     return {FromBt(min), FromBt(max)};
 }

@@ -21,7 +21,6 @@ constexpr int kAllGroups = kDynamic | kStatic | kKinematic | kStaticTrigger | kC
 // Rays that start this close to a surface are taken to start inside it.
 constexpr float kInsideDistance = 1e-4f;
 
-Vec3 AbsScale(const Vec3& s) { return {std::fabs(s.x), std::fabs(s.y), std::fabs(s.z)}; }
 
 // Bullet damping is the fraction lost per second as a power; drag is a linear loss per step.
 float DampingFromDrag(float drag, float step)

@@ -1,10 +1,11 @@
 #pragma once
 
+#include "platform/audio/AudioOutput.h"
+
 #include <memory>
 
 namespace zv {
 
-class AudioOutput;
 class Engine;
 
 // Adds the engine's systems in the order the frame needs them: input and the widgets first, then

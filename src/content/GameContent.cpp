@@ -1,0 +1,29 @@
+#include "content/GameContent.h"
+
+#include "content/CatalogueLoader.h"
+#include "content/LevelFileLoader.h"
+#include "content/LevelScene.h"
+#include "platform/core/Engine.h"
+
+namespace zv {
+
+void GameContent::RegisterTemplates(Engine& engine) { LevelScene::RegisterTemplates(engine); }
+
+std::unique_ptr<GameContext> GameContent::Load(Engine& engine, const std::filesystem::path& assets, GameContext context)
+{
+    auto loaded = std::make_unique<GameContext>(std::move(context));
+    loaded->catalogue = CatalogueLoader::Load(assets / "guns.json", engine.templates());
+    loaded->levels = LevelFileLoader::LoadFolder(assets / "levels", engine.templates());
+    return loaded;
+}
+
+void GameContent::RegisterScenes(Engine& engine, const GameContext& context)
+{
+    for (const LevelFile& level : context.levels) {
+        const LevelFile* file = &level;
+        const GameContext* shared = &context;
+        engine.RegisterScene(level.scene, [file, shared](Engine& e) { LevelScene::Build(e, *file, *shared); });
+    }
+}
+
+} // namespace zv
