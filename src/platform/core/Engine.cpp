@@ -232,22 +232,23 @@ void Engine::ProcessDestruction()
     }
     std::erase_if(delayedDestroy_, [](const DelayedDestroy& d) { return !d.object; });
 
-    // OnDestroy may destroy more; keep going until nothing is queued.
+    // OnDestroy may destroy more; keep going until nothing is queued. The swaps keep both queues'
+    // storage, so steady play allocates nothing here.
     while (!destroyQueue_.empty() || !componentDestroyQueue_.empty()) {
-        auto objects = std::move(destroyQueue_);
-        destroyQueue_.clear();
-        for (const auto& ref : objects) {
+        destroyScratch_.swap(destroyQueue_);
+        for (const auto& ref : destroyScratch_) {
             if (SceneObject* object = ref.Get()) {
                 DestroyNow(*object);
             }
         }
-        auto components = std::move(componentDestroyQueue_);
-        componentDestroyQueue_.clear();
-        for (const auto& ref : components) {
+        destroyScratch_.clear();
+        componentDestroyScratch_.swap(componentDestroyQueue_);
+        for (const auto& ref : componentDestroyScratch_) {
             if (Component* component = ref.Get()) {
                 FinishComponent(*component);
             }
         }
+        componentDestroyScratch_.clear();
     }
     CompactDead();
 }

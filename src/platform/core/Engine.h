@@ -125,6 +125,8 @@ private:
     std::vector<Component*> startScratch_;
     std::vector<Ref<SceneObject>> destroyQueue_;
     std::vector<Ref<Component>> componentDestroyQueue_;
+    std::vector<Ref<SceneObject>> destroyScratch_;
+    std::vector<Ref<Component>> componentDestroyScratch_;
     struct DelayedDestroy {
         Ref<SceneObject> object;
         float dueTime;
