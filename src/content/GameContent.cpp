@@ -3,11 +3,16 @@
 #include "content/CatalogueLoader.h"
 #include "content/LevelFileLoader.h"
 #include "content/LevelScene.h"
+#include "content/menu/MenuScene.h"
 #include "platform/core/Engine.h"
 
 namespace zv {
 
-void GameContent::RegisterTemplates(Engine& engine) { LevelScene::RegisterTemplates(engine); }
+void GameContent::RegisterTemplates(Engine& engine)
+{
+    LevelScene::RegisterTemplates(engine);
+    MenuScene::RegisterTemplates(engine);
+}
 
 std::unique_ptr<GameContext> GameContent::Load(Engine& engine, const std::filesystem::path& assets, GameContext context)
 {
@@ -19,6 +24,8 @@ std::unique_ptr<GameContext> GameContent::Load(Engine& engine, const std::filesy
 
 void GameContent::RegisterScenes(Engine& engine, const GameContext& context)
 {
+    const GameContext* menuContext = &context;
+    engine.RegisterScene(0, [menuContext](Engine& e) { MenuScene::Build(e, *menuContext); });
     for (const LevelFile& level : context.levels) {
         const LevelFile* file = &level;
         const GameContext* shared = &context;

@@ -1,0 +1,567 @@
+#include "content/menu/MenuScene.h"
+
+#include "content/GameContext.h"
+#include "content/GunModels.h"
+#include "content/Primitives.h"
+#include "menu/MenuManager.h"
+#include "menu/Rotate.h"
+#include "platform/core/Engine.h"
+#include "platform/physics/BoxCollider.h"
+#include "platform/render/Camera.h"
+#include "platform/render/Light.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Dropdown.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/Text.h"
+#include "platform/ui/TextInput.h"
+#include "platform/ui/Toggle.h"
+#include "platform/ui/UiCanvas.h"
+#include "platform/ui/UiRect.h"
+#include "platform/ui/VerticalList.h"
+#include "services/LeaderboardShowcase.h"
+
+#include <array>
+#include <string>
+
+namespace zv {
+
+namespace {
+
+// A dark, cold room with blood-red accents and old-gold coins.
+namespace Palette {
+constexpr UiColor kBar{0.035f, 0.04f, 0.055f, 0.92f};
+constexpr UiColor kCard{0.055f, 0.06f, 0.08f, 0.88f};
+constexpr UiColor kCardEdge{0.42f, 0.07f, 0.05f, 0.9f};
+constexpr UiColor kDim{0.0f, 0.0f, 0.0f, 0.7f};
+constexpr UiColor kField{0.1f, 0.11f, 0.14f, 1.0f};
+constexpr UiColor kControl{0.14f, 0.15f, 0.19f, 1.0f};
+constexpr UiColor kAccent{0.62f, 0.09f, 0.06f, 1.0f};
+constexpr UiColor kAccentBright{0.82f, 0.16f, 0.1f, 1.0f};
+constexpr UiColor kGold{0.88f, 0.7f, 0.28f, 1.0f};
+constexpr UiColor kBone{0.9f, 0.87f, 0.8f, 1.0f};
+constexpr UiColor kMuted{0.56f, 0.58f, 0.63f, 1.0f};
+constexpr UiColor kDivider{0.3f, 0.31f, 0.36f, 0.6f};
+constexpr UiColor kBadge{0.5f, 0.8f, 1.0f, 1.0f};
+} // namespace Palette
+
+constexpr Vec2 kCentre{0.5f, 0.5f};
+constexpr Vec2 kLeftMiddle{0.0f, 0.5f};
+constexpr Vec2 kTopLeft{0.0f, 1.0f};
+constexpr Vec2 kTopRight{1.0f, 1.0f};
+constexpr Vec2 kBottomRight{1.0f, 0.0f};
+
+// Where the preview stands in the world: right of centre, clear of the gun card on the left.
+constexpr Vec3 kPreviewCentre{0.36f, 0.0f, 0.0f};
+constexpr float kPreviewScale = 1.5f;
+
+std::string InsigniaSprite(int index)
+{
+    return "rank_" + std::string(index < 9 ? "0" : "") + std::to_string(index + 1);
+}
+
+// Small builders for the hierarchy of widgets; positions and sizes are in 1280x720 reference units.
+class UiBuilder {
+public:
+    explicit UiBuilder(Engine& engine) : e_(engine) {}
+
+    SceneObject& Node(std::string name, Transform& parent, Vec2 anchor, Vec2 position, Vec2 size,
+                      Vec2 pivot = kCentre)
+    {
+        SceneObject& object = e_.CreateObject(std::move(name), &parent);
+        object.AddComponent<UiRect>().SetAnchor(anchor).SetPivot(pivot).SetAnchoredPosition(position).SetSize(size);
+        return object;
+    }
+
+    SceneObject& Fill(std::string name, Transform& parent)
+    {
+        SceneObject& object = e_.CreateObject(std::move(name), &parent);
+        object.AddComponent<UiRect>().Stretch();
+        return object;
+    }
+
+    Image& Panel(std::string name, Transform& parent, Vec2 anchor, Vec2 position, Vec2 size, UiColor colour,
+                 Vec2 pivot = kCentre, bool catchesPresses = false)
+    {
+        Image& image = Node(std::move(name), parent, anchor, position, size, pivot).AddComponent<Image>();
+        image.color = colour;
+        image.raycastTarget = catchesPresses;
+        return image;
+    }
+
+    // A card with a thin red edge below it, the look every panel of the menu shares.
+    SceneObject& Card(std::string name, Transform& parent, Vec2 size)
+    {
+        Panel(name + "Edge", parent, kCentre, {0.0f, 0.0f}, {size.x + 4.0f, size.y + 4.0f}, Palette::kCardEdge);
+        Image& card = Panel(std::move(name), parent, kCentre, {0.0f, 0.0f}, size, Palette::kCard, kCentre, true);
+        return card.object();
+    }
+
+    Text& Label(std::string name, Transform& parent, Vec2 anchor, Vec2 position, Vec2 size, std::string_view text,
+                float fontSize, UiColor colour, TextAlignment alignment = TextAlignment::MiddleLeft,
+                Vec2 pivot = kCentre)
+    {
+        Text& label = Node(std::move(name), parent, anchor, position, size, pivot).AddComponent<Text>();
+        label.SetText(text);
+        label.fontSize = fontSize;
+        label.color = colour;
+        label.alignment = alignment;
+        label.wrap = false;
+        return label;
+    }
+
+    Text& FillLabel(Transform& parent, std::string_view text, float fontSize, UiColor colour)
+    {
+        Text& label = Fill("Label", parent).AddComponent<Text>();
+        label.SetText(text);
+        label.fontSize = fontSize;
+        label.color = colour;
+        label.alignment = TextAlignment::MiddleCenter;
+        label.wrap = false;
+        return label;
+    }
+
+    Button& MakeButton(std::string name, Transform& parent, Vec2 anchor, Vec2 position, Vec2 size, UiColor colour,
+                       std::string_view label, float fontSize, Vec2 pivot = kCentre)
+    {
+        SceneObject& object = Node(std::move(name), parent, anchor, position, size, pivot);
+        object.AddComponent<Image>().color = colour;
+        Button& button = object.AddComponent<Button>();
+        FillLabel(object.transform(), label, fontSize, Palette::kBone);
+        return button;
+    }
+
+    // A choice in a row of radio-style choices: the red fill shows which one is on.
+    Toggle& Choice(std::string name, Transform& parent, Vec2 position, Vec2 size, std::string_view label)
+    {
+        SceneObject& object = Node(std::move(name), parent, kTopLeft, position, size, {0.0f, 1.0f});
+        object.AddComponent<Image>().color = Palette::kControl;
+        Toggle& toggle = object.AddComponent<Toggle>();
+        SceneObject& check = Fill("Check", object.transform());
+        check.GetComponent<UiRect>()->SetOffsets({3.0f, 3.0f}, {-3.0f, -3.0f});
+        Image& fill = check.AddComponent<Image>();
+        fill.color = Palette::kAccent;
+        fill.raycastTarget = false;
+        toggle.checkmark = Ref<Image>(fill);
+        FillLabel(object.transform(), label, 24.0f, Palette::kBone);
+        return toggle;
+    }
+
+private:
+    Engine& e_;
+};
+
+void BuildPreview(Engine& e, MenuManager& menu)
+{
+    SceneObject& cameraObject = e.CreateObject("MainCamera");
+    cameraObject.tag = std::string(Camera::kMainTag);
+    cameraObject.transform().SetPositionAndRotation({0.0f, 0.12f, -1.15f}, Quat::AngleAxis(4.0f, Vec3::Right()));
+    Camera& camera = cameraObject.AddComponent<Camera>();
+    camera.fieldOfView = 60.0f;
+    camera.background = {0.018f, 0.018f, 0.026f, 1.0f};
+
+    Light& ambient = e.CreateObject("Ambient").AddComponent<Light>();
+    ambient.kind = LightKind::Ambient;
+    ambient.colour = {0.32f, 0.36f, 0.5f, 1.0f};
+    ambient.intensity = 0.22f;
+
+    SceneObject& keyObject = e.CreateObject("KeyLight");
+    keyObject.transform().SetRotation(Quat::LookRotation({0.45f, -0.6f, 0.65f}));
+    Light& key = keyObject.AddComponent<Light>();
+    key.kind = LightKind::Directional;
+    key.colour = {1.0f, 0.88f, 0.74f, 1.0f};
+    key.intensity = 1.05f;
+
+    SceneObject& rimObject = e.CreateObject("RimLight");
+    rimObject.transform().SetPosition(kPreviewCentre + Vec3{0.25f, 0.45f, 0.7f});
+    Light& rim = rimObject.AddComponent<Light>();
+    rim.kind = LightKind::Point;
+    rim.colour = {0.95f, 0.2f, 0.12f, 1.0f};
+    rim.intensity = 2.2f;
+    rim.range = 3.0f;
+
+    SceneObject& fillObject = e.CreateObject("FillLight");
+    fillObject.transform().SetPosition(kPreviewCentre + Vec3{-0.9f, 0.2f, -0.6f});
+    Light& fill = fillObject.AddComponent<Light>();
+    fill.kind = LightKind::Point;
+    fill.colour = {0.45f, 0.55f, 0.85f, 1.0f};
+    fill.intensity = 0.7f;
+    fill.range = 3.0f;
+
+    const Primitives::Look wall{{0.05f, 0.05f, 0.065f, 1.0f}, SurfaceTexture::Bricks, 1.5f, {0.0f, 0.0f, 0.0f, 1.0f}};
+    Primitives::Model(e, "Backdrop", Primitives::UnitBox(), wall, {0.0f, 0.6f, 2.6f}, {9.0f, 5.0f, 0.2f});
+    const Primitives::Look floor{{0.04f, 0.04f, 0.05f, 1.0f}, SurfaceTexture::Planks, 2.0f, {0.0f, 0.0f, 0.0f, 1.0f}};
+    Primitives::Model(e, "Floor", Primitives::UnitBox(), floor, {0.0f, -0.36f, 1.2f}, {9.0f, 0.04f, 6.0f});
+    const Primitives::Look plinth{{0.08f, 0.08f, 0.1f, 1.0f}, SurfaceTexture::Noise, 6.0f, {0.0f, 0.0f, 0.0f, 1.0f}};
+    Primitives::Model(e, "Plinth", Primitives::UnitCylinder(), plinth, kPreviewCentre + Vec3{0.0f, -0.3f, 0.0f},
+                      {0.95f, 0.1f, 0.95f});
+    const Primitives::Look glow{{0.3f, 0.03f, 0.02f, 1.0f}, SurfaceTexture::Plain, 1.0f, {0.55f, 0.06f, 0.03f, 1.0f}};
+    Primitives::Model(e, "PlinthGlow", Primitives::UnitCylinder(), glow, kPreviewCentre + Vec3{0.0f, -0.245f, 0.0f},
+                      {1.0f, 0.012f, 1.0f});
+
+    // The holder turns under the finger; the mount moves the grip back so the gun spins about its middle.
+    SceneObject& holder = e.CreateObject("GunHolder");
+    holder.transform().SetPositionAndRotation(kPreviewCentre, Quat::AngleAxis(90.0f, Vec3::Up()));
+    holder.transform().SetLocalScale({kPreviewScale, kPreviewScale, kPreviewScale});
+    holder.AddComponent<BoxCollider>().size = {0.3f, 0.4f, 0.9f};
+    holder.AddComponent<Rotate>();
+    SceneObject& mount = e.CreateObject("GunMount", &holder.transform());
+    mount.transform().SetLocalPosition({0.0f, 0.0f, -0.16f});
+    menu.menuGunParent = &mount.transform();
+}
+
+struct TopBarButtons {
+    Button* shop = nullptr;
+    Button* leaderboard = nullptr;
+    Button* settings = nullptr;
+};
+
+TopBarButtons BuildTopBar(UiBuilder& ui, Transform& canvas, MenuManager& menu)
+{
+    SceneObject& bar = ui.Panel("TopBar", canvas, kTopLeft, {0.0f, 0.0f}, {1280.0f, 84.0f}, Palette::kBar,
+                                {0.0f, 1.0f}, true)
+                           .object();
+    bar.GetComponent<UiRect>()->SetAnchors({0.0f, 1.0f}, {1.0f, 1.0f}).SetOffsets({0.0f, -84.0f}, {0.0f, 0.0f});
+    Transform& t = bar.transform();
+
+    menu.rankImage = &ui.Panel("RankImage", t, kLeftMiddle, {24.0f, 0.0f}, {60.0f, 60.0f}, Palette::kGold,
+                               kLeftMiddle);
+    menu.levelText = &ui.Label("LevelText", t, kLeftMiddle, {96.0f, 0.0f}, {150.0f, 60.0f}, "", 32.0f,
+                               Palette::kBone, TextAlignment::MiddleLeft, kLeftMiddle);
+    ui.Label("Title", t, kLeftMiddle, {270.0f, 0.0f}, {300.0f, 60.0f}, "ZORVANE", 40.0f, Palette::kAccentBright,
+             TextAlignment::MiddleLeft, kLeftMiddle);
+
+    ui.Panel("CoinIcon", t, kLeftMiddle, {640.0f, 0.0f}, {40.0f, 40.0f}, Palette::kGold, kLeftMiddle).sprite = "coin";
+    menu.bankText = &ui.Label("BankText", t, kLeftMiddle, {690.0f, 0.0f}, {140.0f, 60.0f}, "0", 32.0f,
+                              Palette::kGold, TextAlignment::MiddleLeft, kLeftMiddle);
+    TopBarButtons buttons;
+    buttons.shop = &ui.MakeButton("ShopButton", t, kLeftMiddle, {836.0f, 0.0f}, {60.0f, 60.0f}, Palette::kControl,
+                                  "+", 38.0f, kLeftMiddle);
+    buttons.leaderboard = &ui.MakeButton("LeaderboardButton", t, kLeftMiddle, {916.0f, 0.0f}, {160.0f, 60.0f},
+                                         Palette::kControl, "RANKS", 26.0f, kLeftMiddle);
+    buttons.settings = &ui.MakeButton("SettingsButton", t, kLeftMiddle, {1094.0f, 0.0f}, {164.0f, 60.0f},
+                                      Palette::kControl, "SETTINGS", 26.0f, kLeftMiddle);
+    return buttons;
+}
+
+void Opens(Button& button, SceneObject& panel)
+{
+    button.onClick.AddListener([&panel] { panel.SetActive(true); });
+}
+
+void BuildGunCard(UiBuilder& ui, Transform& canvas, MenuManager& menu)
+{
+    ui.Panel("GunCardEdge", canvas, kLeftMiddle, {30.0f, -6.0f}, {4.0f, 420.0f}, Palette::kAccent, kLeftMiddle);
+    SceneObject& card = ui.Panel("GunCard", canvas, kLeftMiddle, {34.0f, -6.0f}, {400.0f, 420.0f}, Palette::kCard,
+                                 kLeftMiddle, true)
+                            .object();
+    Transform& t = card.transform();
+    constexpr Vec2 pivot{0.0f, 1.0f};
+    ui.Label("Caption", t, kTopLeft, {24.0f, -18.0f}, {250.0f, 28.0f}, "ARSENAL", 18.0f, Palette::kMuted,
+             TextAlignment::MiddleLeft, pivot);
+    menu.gunFlagImage = &ui.Panel("GunFlag", t, kTopRight, {-24.0f, -18.0f}, {84.0f, 56.0f}, Palette::kBone,
+                                  {1.0f, 1.0f});
+    menu.gunNameTitle = &ui.Label("GunName", t, kTopLeft, {24.0f, -52.0f}, {360.0f, 60.0f}, "", 44.0f,
+                                  Palette::kBone, TextAlignment::MiddleLeft, pivot);
+    menu.gunType = &ui.Label("GunType", t, kTopLeft, {24.0f, -116.0f}, {360.0f, 34.0f}, "", 24.0f,
+                             Palette::kAccentBright, TextAlignment::MiddleLeft, pivot);
+    ui.Panel("Divider", t, kTopLeft, {24.0f, -166.0f}, {352.0f, 2.0f}, Palette::kDivider, pivot);
+    menu.bulletFireRite = &ui.Label("FireRate", t, kTopLeft, {24.0f, -190.0f}, {352.0f, 40.0f}, "", 28.0f,
+                                    Palette::kBone, TextAlignment::MiddleLeft, pivot);
+    menu.menzil = &ui.Label("Range", t, kTopLeft, {24.0f, -246.0f}, {352.0f, 40.0f}, "", 28.0f, Palette::kBone,
+                            TextAlignment::MiddleLeft, pivot);
+    menu.bulletCount = &ui.Label("Magazine", t, kTopLeft, {24.0f, -302.0f}, {352.0f, 40.0f}, "", 28.0f,
+                                 Palette::kBone, TextAlignment::MiddleLeft, pivot);
+    ui.Label("Hint", t, kTopLeft, {24.0f, -370.0f}, {352.0f, 30.0f}, "Drag the gun to turn it", 18.0f,
+             Palette::kMuted, TextAlignment::MiddleLeft, pivot);
+}
+
+void BuildCarouselControls(UiBuilder& ui, Transform& canvas, MenuManager& menu)
+{
+    menu.leftButton = &ui.MakeButton("LeftButton", canvas, kCentre, {-110.0f, -10.0f}, {96.0f, 150.0f},
+                                     Palette::kControl, "<", 64.0f);
+    menu.leftButton->onClick.AddListener([&menu] { menu.LefttButton(); });
+    menu.rightButton = &ui.MakeButton("RightButton", canvas, kCentre, {500.0f, -10.0f}, {96.0f, 150.0f},
+                                      Palette::kControl, ">", 64.0f);
+    menu.rightButton->onClick.AddListener([&menu] { menu.RightButton(); });
+
+    menu.playButton = &ui.MakeButton("PlayButton", canvas, kBottomRight, {-40.0f, 40.0f}, {360.0f, 110.0f},
+                                     Palette::kAccent, "PLAY", 48.0f, {1.0f, 0.0f});
+    menu.playButton->onClick.AddListener([&menu] { menu.PlayButton(MenuScene::kFirstLevelScene); });
+
+    // The lock rests at height 0 inside its slot and is parked at 2000, far above the screen.
+    SceneObject& slot = ui.Node("LockSlot", canvas, kBottomRight, {-40.0f, 40.0f}, {360.0f, 150.0f}, {1.0f, 0.0f});
+    SceneObject& lock = ui.Panel("GunLock", slot.transform(), kCentre, {0.0f, 0.0f}, {364.0f, 154.0f},
+                                 Palette::kCardEdge, kCentre, true)
+                            .object();
+    menu.gunLock = &lock;
+    Transform& t = lock.transform();
+    Image& inner = ui.Fill("LockCard", t).AddComponent<Image>();
+    inner.color = Palette::kCard;
+    inner.raycastTarget = false;
+    inner.object().GetComponent<UiRect>()->SetOffsets({2.0f, 2.0f}, {-2.0f, -2.0f});
+    ui.Label("Locked", t, kTopLeft, {20.0f, -14.0f}, {320.0f, 30.0f}, "LOCKED", 22.0f, Palette::kAccentBright,
+             TextAlignment::MiddleLeft, {0.0f, 1.0f});
+    ui.Panel("PriceCoin", t, kLeftMiddle, {20.0f, -20.0f}, {36.0f, 36.0f}, Palette::kGold, kLeftMiddle).sprite =
+        "coin";
+    menu.gunPrice = &ui.Label("GunPrice", t, kLeftMiddle, {64.0f, -20.0f}, {120.0f, 56.0f}, "", 36.0f, Palette::kGold,
+                              TextAlignment::MiddleLeft, kLeftMiddle);
+    menu.unlockGun = &ui.MakeButton("UnlockGun", t, {1.0f, 0.5f}, {-20.0f, -20.0f}, {150.0f, 72.0f},
+                                    Palette::kAccent, "BUY", 32.0f, {1.0f, 0.5f});
+    menu.unlockGun->onClick.AddListener([&menu] { menu.UnlockGunWithCoin(); });
+}
+
+SceneObject& Modal(UiBuilder& ui, Transform& canvas, std::string name, Vec2 cardSize, std::string_view title,
+                   Transform*& card)
+{
+    SceneObject& modal = ui.Fill(name, canvas);
+    Image& dim = ui.Fill("Dim", modal.transform()).AddComponent<Image>();
+    dim.color = Palette::kDim;
+    SceneObject& body = ui.Card(name + "Card", modal.transform(), cardSize);
+    card = &body.transform();
+    ui.Label("Title", body.transform(), kTopLeft, {32.0f, -20.0f}, {500.0f, 56.0f}, title, 38.0f, Palette::kBone,
+             TextAlignment::MiddleLeft, {0.0f, 1.0f});
+    Button& close = ui.MakeButton("Close", body.transform(), kTopRight, {-20.0f, -20.0f}, {150.0f, 60.0f},
+                                  Palette::kControl, "CLOSE", 24.0f, {1.0f, 1.0f});
+    close.onClick.AddListener([&modal] { modal.SetActive(false); });
+    modal.SetActive(false);
+    return modal;
+}
+
+SceneObject& BuildShop(UiBuilder& ui, Transform& canvas, MenuManager& menu)
+{
+    Transform* card = nullptr;
+    SceneObject& shop = Modal(ui, canvas, "ShopPanel", {640.0f, 380.0f}, "COIN SHOP", card);
+    ui.Label("Subtitle", *card, kTopLeft, {32.0f, -84.0f}, {560.0f, 30.0f}, "Not enough coins? Stock up here.",
+             20.0f, Palette::kMuted, TextAlignment::MiddleLeft, {0.0f, 1.0f});
+    constexpr std::array<std::int32_t, 3> kOffers = {500, 2000, 5000};
+    for (std::size_t i = 0; i < kOffers.size(); ++i) {
+        const std::int32_t amount = kOffers[i];
+        const float x = 32.0f + static_cast<float>(i) * 196.0f;
+        Button& offer = ui.MakeButton("Offer" + std::to_string(amount), *card, kTopLeft, {x, -136.0f},
+                                      {180.0f, 130.0f}, Palette::kControl, "+" + std::to_string(amount), 36.0f,
+                                      {0.0f, 1.0f});
+        offer.onClick.AddListener([&menu, amount] { menu.BuyMoney(amount); });
+    }
+    // The bottom strip is kept free for the rewarded-advert offer.
+    return shop;
+}
+
+void ChoiceRow(UiBuilder& ui, Transform& card, float y, std::string_view caption,
+               const std::array<std::string_view, 3>& labels, std::vector<Toggle*>& toggles, const std::string& prefix)
+{
+    ui.Label(prefix + "Caption", card, kTopLeft, {32.0f, y}, {200.0f, 64.0f}, caption, 24.0f, Palette::kMuted,
+             TextAlignment::MiddleLeft, {0.0f, 1.0f});
+    for (std::size_t i = 0; i < labels.size(); ++i) {
+        const float x = 232.0f + static_cast<float>(i) * 168.0f;
+        toggles.push_back(&ui.Choice(prefix + std::string(labels[i]), card, {x, y}, {156.0f, 64.0f}, labels[i]));
+    }
+}
+
+SceneObject& BuildSettings(UiBuilder& ui, Transform& canvas, MenuManager& menu)
+{
+    Transform* card = nullptr;
+    SceneObject& settings = Modal(ui, canvas, "SettingsPanel", {780.0f, 540.0f}, "SETTINGS", card);
+
+    ChoiceRow(ui, *card, -100.0f, "GRAPHICS", {"Low", "Medium", "High"}, menu.qualityToggles, "Quality");
+    ChoiceRow(ui, *card, -184.0f, "DIFFICULTY", {"Easy", "Normal", "Hard"}, menu.hardnessToggles, "Hardness");
+    for (std::size_t i = 0; i < menu.qualityToggles.size(); ++i) {
+        const auto index = static_cast<std::int32_t>(i);
+        menu.qualityToggles[i]->onValueChanged.AddListener([&menu, index](bool) { menu.SetQuality(index); });
+    }
+    for (std::size_t i = 0; i < menu.hardnessToggles.size(); ++i) {
+        const auto index = static_cast<std::int32_t>(i);
+        menu.hardnessToggles[i]->onValueChanged.AddListener([&menu, index](bool) { menu.SetHardness(index); });
+    }
+
+    ui.Label("VibrationCaption", *card, kTopLeft, {32.0f, -268.0f}, {200.0f, 64.0f}, "VIBRATION", 24.0f,
+             Palette::kMuted, TextAlignment::MiddleLeft, {0.0f, 1.0f});
+    menu.vibrateToggle = &ui.Choice("Vibration", *card, {232.0f, -268.0f}, {156.0f, 64.0f}, "On");
+    menu.vibrateToggle->onValueChanged.AddListener([&menu](bool) { menu.SetVibration(); });
+
+    ui.Panel("Divider", *card, kTopLeft, {32.0f, -360.0f}, {716.0f, 2.0f}, Palette::kDivider, {0.0f, 1.0f});
+    struct Link {
+        std::string_view label;
+        void (MenuManager::*open)();
+    };
+    constexpr std::array<Link, 4> kLinks = {{{"RATE", &MenuManager::RateApp},
+                                             {"PRIVACY", &MenuManager::Privacy},
+                                             {"FEEDBACK", &MenuManager::Feedback},
+                                             {"VIDEOS", &MenuManager::Youtube}}};
+    for (std::size_t i = 0; i < kLinks.size(); ++i) {
+        const Link link = kLinks[i];
+        const float x = 32.0f + static_cast<float>(i) * 182.0f;
+        Button& button = ui.MakeButton("Link" + std::string(link.label), *card, kTopLeft, {x, -392.0f},
+                                       {170.0f, 72.0f}, Palette::kControl, link.label, 24.0f, {0.0f, 1.0f});
+        button.onClick.AddListener([&menu, link] { (menu.*link.open)(); });
+    }
+    return settings;
+}
+
+SceneObject& BuildLeaderboard(Engine& e, UiBuilder& ui, Transform& canvas, LeaderboardShowcase& board)
+{
+    Transform* card = nullptr;
+    SceneObject& panel = Modal(ui, canvas, "LeaderboardPanel", {1140.0f, 620.0f}, "LEADERBOARD", card);
+    constexpr Vec2 pivot{0.0f, 1.0f};
+
+    ui.Label("NameCaption", *card, kTopLeft, {32.0f, -96.0f}, {340.0f, 28.0f}, "NAME", 18.0f, Palette::kMuted,
+             TextAlignment::MiddleLeft, pivot);
+    SceneObject& input = ui.Node("NameInput", *card, kTopLeft, {32.0f, -126.0f}, {360.0f, 64.0f}, pivot);
+    input.AddComponent<Image>().color = Palette::kField;
+    TextInput& nameInput = input.AddComponent<TextInput>();
+    nameInput.characterLimit = 24;
+    nameInput.placeholder = "Your name";
+    Text& typed = ui.FillLabel(input.transform(), "", 26.0f, Palette::kBone);
+    typed.alignment = TextAlignment::MiddleLeft;
+    typed.object().GetComponent<UiRect>()->SetOffsets({14.0f, 0.0f}, {-14.0f, 0.0f});
+    Text& hint = ui.FillLabel(input.transform(), "Your name", 26.0f, Palette::kMuted);
+    hint.alignment = TextAlignment::MiddleLeft;
+    hint.object().GetComponent<UiRect>()->SetOffsets({14.0f, 0.0f}, {-14.0f, 0.0f});
+    nameInput.textDisplay = Ref<Text>(typed);
+    nameInput.placeholderDisplay = Ref<Text>(hint);
+    board._playerUsernameInput = &nameInput;
+
+    ui.Label("CountryCaption", *card, kTopLeft, {32.0f, -206.0f}, {340.0f, 28.0f}, "COUNTRY", 18.0f, Palette::kMuted,
+             TextAlignment::MiddleLeft, pivot);
+    SceneObject& drop = ui.Node("CountryDropdown", *card, kTopLeft, {32.0f, -236.0f}, {360.0f, 64.0f}, pivot);
+    drop.AddComponent<Image>().color = Palette::kField;
+    Dropdown& countries = drop.AddComponent<Dropdown>();
+    countries.optionHeight = 48.0f;
+    countries.maxVisibleOptions = 7;
+    Text& caption = ui.FillLabel(drop.transform(), "", 24.0f, Palette::kBone);
+    caption.alignment = TextAlignment::MiddleLeft;
+    caption.object().GetComponent<UiRect>()->SetOffsets({14.0f, 0.0f}, {-14.0f, 0.0f});
+    countries.captionText = Ref<Text>(caption);
+    board.countriesDropdown = &countries;
+
+    Button& submit = ui.MakeButton("Submit", *card, kTopLeft, {32.0f, -324.0f}, {360.0f, 76.0f}, Palette::kAccent,
+                                   "SUBMIT", 32.0f, pivot);
+    submit.onClick.AddListener([&board] { board.Submit(); });
+
+    ui.Panel("Divider", *card, kTopLeft, {32.0f, -432.0f}, {360.0f, 2.0f}, Palette::kDivider, pivot);
+    board.playerRankImage = &ui.Panel("PlayerRank", *card, kTopLeft, {32.0f, -456.0f}, {72.0f, 72.0f},
+                                      Palette::kGold, pivot);
+    board._playerScoreText = &ui.Label("PlayerScore", *card, kTopLeft, {120.0f, -456.0f}, {280.0f, 72.0f}, "", 28.0f,
+                                       Palette::kBone, TextAlignment::MiddleLeft, pivot);
+
+    ui.Panel("ListBack", *card, kTopRight, {-24.0f, -150.0f}, {684.0f, 446.0f}, Palette::kField, {1.0f, 1.0f});
+    ui.Label("HeadPosition", *card, kTopRight, {-696.0f, -104.0f}, {60.0f, 36.0f}, "#", 18.0f, Palette::kMuted,
+             TextAlignment::MiddleLeft, pivot);
+    ui.Label("HeadName", *card, kTopRight, {-596.0f, -104.0f}, {200.0f, 36.0f}, "NAME", 18.0f, Palette::kMuted,
+             TextAlignment::MiddleLeft, pivot);
+    ui.Label("HeadScore", *card, kTopRight, {-356.0f, -104.0f}, {100.0f, 36.0f}, "SCORE", 18.0f, Palette::kMuted,
+             TextAlignment::MiddleLeft, pivot);
+    ui.Label("HeadCountry", *card, kTopRight, {-236.0f, -104.0f}, {180.0f, 36.0f}, "COUNTRY", 18.0f,
+             Palette::kMuted, TextAlignment::MiddleLeft, pivot);
+    SceneObject& list = ui.Node("Rows", *card, kTopRight, {-24.0f, -150.0f}, {684.0f, 446.0f}, {1.0f, 1.0f});
+    Image& catcher = list.AddComponent<Image>();
+    catcher.color = UiColor::Clear();
+    VerticalList& rows = list.AddComponent<VerticalList>();
+    rows.spacing = 4.0f;
+    rows.padding = {12.0f, 12.0f, 10.0f, 10.0f};
+    board._leaderboardParent = &list.transform();
+    board._leaderboardEntry = e.templates().Find(MenuScene::kRowTemplate);
+    return panel;
+}
+
+SceneObject& BuildRow(Engine& e)
+{
+    UiBuilder ui(e);
+    SceneObject& row = e.CreateObject("LeaderboardRow");
+    row.AddComponent<UiRect>().SetAnchor({0.0f, 1.0f}).SetPivot({0.0f, 1.0f}).SetSize({660.0f, 46.0f});
+    Text& position = row.AddComponent<Text>();
+    position.fontSize = 22.0f;
+    position.color = Palette::kMuted;
+    position.alignment = TextAlignment::MiddleLeft;
+    position.wrap = false;
+    Transform& t = row.transform();
+
+    ui.Label("Name", t, kLeftMiddle, {100.0f, 0.0f}, {236.0f, 40.0f}, "", 24.0f, Palette::kBone,
+             TextAlignment::MiddleLeft, kLeftMiddle);
+    ui.Label("Score", t, kLeftMiddle, {340.0f, 0.0f}, {90.0f, 40.0f}, "", 24.0f, Palette::kGold,
+             TextAlignment::MiddleLeft, kLeftMiddle);
+    Text& country = ui.Label("Country", t, kLeftMiddle, {460.0f, 0.0f}, {118.0f, 40.0f}, "", 16.0f, Palette::kMuted,
+                             TextAlignment::MiddleLeft, kLeftMiddle);
+    Transform& c = country.object().transform();
+    for (int mark = 0; mark < 3; ++mark) {
+        Image& medal = ui.Panel("Medal" + std::to_string(mark), c, {1.0f, 0.5f},
+                                {12.0f + 18.0f * static_cast<float>(mark), 0.0f}, {14.0f, 14.0f}, Palette::kGold);
+        medal.sprite = "medal";
+        medal.object().SetActive(false);
+    }
+    Image& badge = ui.Panel("Badge", c, kLeftMiddle, {-14.0f, 0.0f}, {18.0f, 18.0f}, Palette::kBadge);
+    badge.sprite = "badge";
+    badge.object().SetActive(false);
+    ui.Panel("Rank", t, kLeftMiddle, {52.0f, 0.0f}, {36.0f, 36.0f}, Palette::kGold, kLeftMiddle);
+    return row;
+}
+
+struct PreviewModel {
+    std::string_view name;
+    GunStyle style;
+};
+
+} // namespace
+
+void MenuScene::RegisterTemplates(Engine& engine)
+{
+    using Kind = GunStyle::Kind;
+    const std::array<PreviewModel, 4> models = {{
+        {"Menu.Warden", {Kind::Pistol, {0.12f, 0.12f, 0.14f, 1.0f}, {0.5f, 0.47f, 0.42f, 1.0f},
+                         {0.55f, 0.1f, 0.08f, 1.0f}, 1.0f}},
+        {"Menu.Hound", {Kind::Pistol, {0.24f, 0.21f, 0.16f, 1.0f}, {0.64f, 0.62f, 0.57f, 1.0f},
+                        {0.2f, 0.36f, 0.52f, 1.0f}, 1.2f}},
+        {"Menu.Saw", {Kind::MachineGun, {0.1f, 0.11f, 0.1f, 1.0f}, {0.36f, 0.39f, 0.33f, 1.0f},
+                      {0.72f, 0.46f, 0.1f, 1.0f}, 1.0f}},
+        {"Menu.Lance", {Kind::MachineGun, {0.17f, 0.08f, 0.07f, 1.0f}, {0.56f, 0.51f, 0.46f, 1.0f},
+                        {0.92f, 0.32f, 0.06f, 1.0f}, 1.2f}},
+    }};
+    for (const PreviewModel& model : models) {
+        const std::string name(model.name);
+        const GunStyle style = model.style;
+        engine.templates().Register(name, [name, style](Engine& e) -> SceneObject& {
+            return GunModels::Build(e, name, style);
+        });
+    }
+    engine.templates().Register(std::string(kRowTemplate), [](Engine& e) -> SceneObject& { return BuildRow(e); });
+}
+
+void MenuScene::Build(Engine& engine, const GameContext& context)
+{
+    SceneObject& menuObject = engine.CreateObject("Menu");
+    MenuManager& menu = menuObject.AddComponent<MenuManager>();
+    menu.gunList = &context.catalogue;
+    menu.storePagePrefix = context.storePagePrefix;
+    menu.privacyAddress = context.privacyAddress;
+    menu.feedbackAddress = context.feedbackAddress;
+    menu.videoChannelAddress = context.videoChannelAddress;
+
+    BuildPreview(engine, menu);
+
+    SceneObject& canvasObject = engine.CreateObject("MenuCanvas");
+    canvasObject.AddComponent<UiCanvas>();
+    Transform& canvas = canvasObject.transform();
+    UiBuilder ui(engine);
+
+    BuildGunCard(ui, canvas, menu);
+    BuildCarouselControls(ui, canvas, menu);
+    const TopBarButtons bar = BuildTopBar(ui, canvas, menu);
+
+    // Always on, so that a stored name is uploaded at every start of the menu; only its panel opens and closes.
+    SceneObject& boardObject = ui.Fill("Leaderboard", canvas);
+    LeaderboardShowcase& board = boardObject.AddComponent<LeaderboardShowcase>();
+    for (int i = 0; i < kInsigniaCount; ++i) {
+        board.armyRanks.push_back(InsigniaSprite(i));
+    }
+    menu.leaderboardShowCase = &board;
+
+    // The panels come last so that they draw over, and take presses before, everything else.
+    SceneObject& shop = BuildShop(ui, canvas, menu);
+    menu.shopPanel = &shop;
+    SceneObject& settings = BuildSettings(ui, canvas, menu);
+    SceneObject& boardPanel = BuildLeaderboard(engine, ui, boardObject.transform(), board);
+    Opens(*bar.shop, shop);
+    Opens(*bar.settings, settings);
+    Opens(*bar.leaderboard, boardPanel);
+}
+
+} // namespace zv
