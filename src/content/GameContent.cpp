@@ -3,6 +3,7 @@
 #include "content/CatalogueLoader.h"
 #include "content/LevelFileLoader.h"
 #include "content/LevelScene.h"
+#include "content/combat/CombatContent.h"
 #include "content/menu/MenuScene.h"
 #include "platform/core/Engine.h"
 
@@ -11,6 +12,7 @@ namespace zv {
 void GameContent::RegisterTemplates(Engine& engine)
 {
     LevelScene::RegisterTemplates(engine);
+    CombatContent::RegisterTemplates(engine);
     MenuScene::RegisterTemplates(engine);
 }
 

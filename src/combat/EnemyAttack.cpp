@@ -1,0 +1,35 @@
+#include "combat/EnemyAttack.h"
+
+#include "level/InteractionController.h"
+#include "platform/core/Transform.h"
+
+#include <cstdint>
+
+namespace zv {
+
+namespace {
+
+// The player's side decides how much a blow costs, so the amount sent is only nominal.
+constexpr std::int32_t kNominalBlow = 34;
+
+} // namespace
+
+void EnemyAttack::Attack()
+{
+    InteractionController* player = InteractionController::Instance;
+    if (player == nullptr) {
+        return;
+    }
+    if (Vec3::Distance(transform().Position(), player->playerPosition) <= killRange) {
+        player->GetDamage(kNominalBlow);
+    }
+}
+
+void EnemyAttack::OnAnimationEvent(std::string_view operation)
+{
+    if (operation == "Attack") {
+        Attack();
+    }
+}
+
+} // namespace zv

@@ -1,0 +1,92 @@
+#pragma once
+
+#include "platform/anim/AnimationEventListener.h"
+#include "platform/core/Component.h"
+#include "platform/core/Vec3.h"
+
+#include <cstdint>
+#include <memory>
+#include <string_view>
+#include <vector>
+
+namespace zv {
+
+class Animator;
+class AudioClip;
+class Crosshair;
+class FirstPersonController;
+class ParticleEffect;
+class RigidBody;
+class SceneObject;
+class SoundSource;
+class Trail;
+class Transform;
+struct Template;
+
+// What both shooters share: the pool of 20 bullets, the magazine, the firing sequence, the reload,
+// and the view-model mount with its binding to the player's fire and reload controls.
+class GunShooter : public Component, public AnimationEventListener {
+public:
+    static constexpr int kPoolSize = 20;
+
+    const Template* bullet = nullptr;
+    Transform* muzzle = nullptr;
+    SceneObject* muzzleEffect = nullptr;
+    ParticleEffect* casing = nullptr;
+    SoundSource* audioSource = nullptr;
+    std::shared_ptr<const AudioClip> fireClip;
+    std::shared_ptr<const AudioClip> reloadClip;
+    std::int32_t magazineSize = 10;
+    Crosshair* crosshairGun = nullptr;  // found by the HUD object's name at start when not set
+    float firePower = 2.0f;
+
+    // At start the gun goes under the main camera at this offset (lower right, in front).
+    bool mountOnCamera = true;
+    Vec3 viewOffset{0.2f, -0.2f, 0.4f};
+
+    void Reload();
+    void ReloadFinished();
+
+    std::int32_t FireCounter() const { return fireCounter_; }
+    float FireTimerBullet() const { return fireTimerBullet_; }
+    std::int32_t BulletIndex() const { return bulletIndex_; }
+    bool IsReloading() const { return reloading_; }
+    const std::vector<SceneObject*>& BulletList() const { return bulletList_; }
+
+    void OnStart() override;
+    void OnDestroy() override;
+    void OnAnimationEvent(std::string_view operation) override;
+
+protected:
+    virtual Animator* GunAnimator() const = 0;
+    // Hooks this shooter to the player's controller; each shooter binds the controls its own way.
+    virtual void BindControls(FirstPersonController& controller) = 0;
+
+    void FiringSequence();
+    void PlayGunState(int state) const;
+
+    int fireState_ = -1;
+    int reloadState_ = -1;
+    int idleState_ = -1;
+
+private:
+    struct PooledBullet {
+        RigidBody* body = nullptr;
+        std::vector<Trail*> trails;
+    };
+
+    void FillBulletPool();
+    void MountOnCamera();
+    void PrepareBullet(SceneObject& copy, const PooledBullet& parts) const;
+    Vec3 AimPoint() const;
+
+    std::int32_t fireCounter_ = 0;
+    float fireTimerBullet_ = 0.0f;
+    std::vector<SceneObject*> bulletList_;
+    std::vector<PooledBullet> bulletParts_;
+    std::int32_t bulletIndex_ = 0;
+    bool reloading_ = false;
+    Ref<FirstPersonController> boundController_;
+};
+
+} // namespace zv

@@ -1,0 +1,31 @@
+#pragma once
+
+#include "combat/GunShooter.h"
+
+namespace zv {
+
+class Animator;
+
+// Automatic fire while the fire control is held: at most one bullet per physics step, and only
+// more than 0.1 s of game time after the last one.
+class MachineGunShooter : public GunShooter {
+public:
+    static constexpr float kSecondsBetweenBullets = 0.1f;
+
+    Animator* gun = nullptr;
+
+    void Fire();
+    void FireOff();
+    bool FireUp() const { return fireUp_; }
+
+    void OnPhysicsStep() override;
+
+protected:
+    Animator* GunAnimator() const override { return gun; }
+    void BindControls(FirstPersonController& controller) override;
+
+private:
+    bool fireUp_ = false;
+};
+
+} // namespace zv
