@@ -1,0 +1,287 @@
+#include "platform/render/gl/HudPainter.h"
+
+#include "platform/input/TouchControls.h"
+#include "platform/render/Crosshair.h"
+#include "platform/render/gl/FontAtlas.h"
+#include "platform/ui/Dropdown.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/Text.h"
+#include "platform/ui/UiRect.h"
+#include "platform/ui/UiSystem.h"
+
+#include <algorithm>
+#include <array>
+
+namespace zv {
+namespace {
+
+constexpr std::array<std::string_view, 4> kButtonLabels{"FIRE", "ZOOM", "TORCH", "RELOAD"};
+constexpr int kMaxLines = 256;
+
+SpriteBatch::Colour FromUi(const UiColor& c) { return {c.r, c.g, c.b, c.a}; }
+
+int Column(TextAlignment a) { return static_cast<int>(a) % 3; }
+int Row(TextAlignment a) { return static_cast<int>(a) / 3; }
+
+} // namespace
+
+void HudPainter::Disc(Vec2 centre, float radius, float inner, SpriteBatch::Colour colour)
+{
+    SpriteBatch::Quad q;
+    q.rect = {{centre.x - radius, centre.y - radius}, {centre.x + radius, centre.y + radius}};
+    q.uvMin = {-1.0f, -1.0f};
+    q.colour = colour;
+    q.params = {inner, 0.0f, 0.0f, 0.0f};
+    q.mode = SpriteMode::Disc;
+    batch_.Add(q);
+}
+
+void HudPainter::Blood(float strength)
+{
+    if (strength <= 0.001f) {
+        return;
+    }
+    SpriteBatch::Quad q;
+    q.rect = {{0.0f, 0.0f}, screen_};
+    q.colour = {0.62f, 0.0f, 0.02f, 1.0f};
+    q.params = {std::min(strength, 1.0f), 0.0f, 0.0f, 0.0f};
+    q.mode = SpriteMode::Blood;
+    batch_.Add(q);
+}
+
+void HudPainter::DrawCrosshair(const Crosshair& crosshair)
+{
+    const Vec2 centre = screen_ * 0.5f;
+    const float scale = screen_.y / 720.0f;
+    if (crosshair.IsReloading()) {
+        const float radius = crosshair.startSize * 0.5f * scale;
+        Disc(centre, radius, 0.72f, {1.0f, 1.0f, 1.0f, 0.2f});
+        SpriteBatch::Quad q;
+        q.rect = {{centre.x - radius, centre.y - radius}, {centre.x + radius, centre.y + radius}};
+        q.uvMin = {-1.0f, -1.0f};
+        q.colour = {1.0f, 1.0f, 1.0f, 0.85f};
+        q.params = {crosshair.ReloadFill(), 1.0f, 0.0f, 0.72f};
+        q.mode = SpriteMode::Radial;
+        batch_.Add(q);
+        return;
+    }
+    if (!crosshair.IsVisible()) {
+        return;
+    }
+    const float outer = crosshair.CurrentSize() * 0.5f * scale;
+    const float length = crosshair.startSize * 0.3f * scale;
+    const float inner = std::max(outer - length, 2.0f * scale);
+    const float width = std::max(2.0f * scale, 1.0f);
+    constexpr SpriteBatch::Colour kShade{0.0f, 0.0f, 0.0f, 0.45f};
+    constexpr SpriteBatch::Colour kLine{1.0f, 1.0f, 1.0f, 0.9f};
+    const Vec2 directions[4] = {{1, 0}, {-1, 0}, {0, 1}, {0, -1}};
+    for (const auto& [colour, grow] : {std::pair{kShade, 1.0f}, std::pair{kLine, 0.0f}}) {
+        for (const Vec2& d : directions) {
+            batch_.Line(centre + d * (inner - grow), centre + d * (outer + grow), width + grow * 2.0f, colour);
+        }
+    }
+}
+
+void HudPainter::Controls(const TouchControls& controls)
+{
+    if (!controls.enabled) {
+        return;
+    }
+    const TouchControls::Stick& stick = controls.GetStick();
+    if (stick.radius > 0.0f) {
+        Disc(stick.center, stick.radius, 0.9f, {1.0f, 1.0f, 1.0f, stick.active ? 0.35f : 0.2f});
+        Disc(stick.knob, stick.radius * 0.42f, 0.0f, {1.0f, 1.0f, 1.0f, stick.active ? 0.4f : 0.22f});
+    }
+    for (std::size_t i = 0; i < kButtonLabels.size(); ++i) {
+        const TouchControls::Button& button = controls.GetButton(static_cast<ControlButton>(i));
+        if (!button.visible) {
+            continue;
+        }
+        const Vec2 size = button.rect.Size();
+        const float radius = std::min(size.x, size.y) * 0.5f;
+        if (radius <= 0.0f) {
+            continue;
+        }
+        const Vec2 centre = button.rect.Center();
+        Disc(centre, radius, 0.0f, {0.05f, 0.05f, 0.06f, button.held ? 0.5f : 0.3f});
+        Disc(centre, radius, 0.92f, {1.0f, 1.0f, 1.0f, button.held ? 0.6f : 0.35f});
+        const PixelRect rect{button.rect.min, button.rect.max};
+        const float textSize = std::min(radius * 0.42f, radius * 2.6f / static_cast<float>(kButtonLabels[i].size()));
+        DrawText(kButtonLabels[i], rect, rect, textSize, TextAlignment::MiddleCenter, false,
+                 {1.0f, 1.0f, 1.0f, button.held ? 0.95f : 0.75f});
+    }
+}
+
+void HudPainter::Ui(UiSystem& ui)
+{
+    for (const UiRect* rect : ui.DrawList()) {
+        if (!rect->IsVisible()) {
+            continue;
+        }
+        if (const Image* image = rect->GetImage()) {
+            DrawImage(*image, *rect);
+        } else if (const Text* text = rect->GetText()) {
+            if (!text->text.empty() && text->color.a > 0.0f) {
+                DrawText(text->text, rect->ScreenRect(), rect->ClipRect(), text->fontSize * rect->ScaleFactor(),
+                         text->alignment, text->wrap, FromUi(text->color));
+            }
+        }
+    }
+    if (const Dropdown* open = ui.OpenDropdown(); open != nullptr && open->IsOpen()) {
+        DrawOpenList(*open);
+    }
+}
+
+void HudPainter::DrawImage(const Image& image, const UiRect& rect)
+{
+    if (image.color.a <= 0.0f) {
+        return;
+    }
+    const PixelRect& r = rect.ScreenRect();
+    SpriteBatch::Quad q;
+    q.rect = r;
+    q.colour = FromUi(image.color);
+    const float fill = std::clamp(image.fillAmount, 0.0f, 1.0f);
+    const bool fromEnd = image.fillOrigin == FillOrigin::End;
+    switch (image.fillMethod) {
+    case FillMethod::None:
+        break;
+    case FillMethod::Horizontal: {
+        const float w = r.Width() * fill;
+        q.rect = fromEnd ? PixelRect{{r.max.x - w, r.min.y}, r.max} : PixelRect{r.min, {r.min.x + w, r.max.y}};
+        q.uvMin = {fromEnd ? 1.0f - fill : 0.0f, 0.0f};
+        q.uvMax = {fromEnd ? 1.0f : fill, 1.0f};
+        break;
+    }
+    case FillMethod::Vertical: {
+        const float h = r.Height() * fill;
+        q.rect = fromEnd ? PixelRect{{r.min.x, r.max.y - h}, r.max} : PixelRect{r.min, {r.max.x, r.min.y + h}};
+        q.uvMin = {0.0f, fromEnd ? 1.0f - fill : 0.0f};
+        q.uvMax = {1.0f, fromEnd ? 1.0f : fill};
+        break;
+    }
+    case FillMethod::Radial360:
+        q.uvMin = {-1.0f, -1.0f};
+        q.params = {fill, image.fillClockwise ? 1.0f : 0.0f, fromEnd ? 1.0f : 0.0f, -1.0f};
+        q.mode = SpriteMode::Radial;
+        break;
+    }
+    if (q.rect.Width() > 0.0f && q.rect.Height() > 0.0f) {
+        batch_.Add(q, rect.ClipRect());
+    }
+}
+
+void HudPainter::DrawOpenList(const Dropdown& dropdown)
+{
+    const PixelRect list = dropdown.ListRect();
+    SpriteBatch::Quad panel;
+    panel.rect = list;
+    panel.colour = {0.1f, 0.1f, 0.12f, 0.97f};
+    batch_.Add(panel);
+    const int first = dropdown.FirstVisibleOption();
+    const int count = dropdown.VisibleOptionCount();
+    const auto& options = dropdown.Options();
+    for (int i = first; i < first + count && i < static_cast<int>(options.size()); ++i) {
+        const PixelRect row = dropdown.OptionRect(i);
+        if (i == dropdown.HighlightedOption() || i == dropdown.Value()) {
+            SpriteBatch::Quad mark;
+            mark.rect = row;
+            mark.colour = i == dropdown.HighlightedOption() ? SpriteBatch::Colour{0.32f, 0.32f, 0.38f, 1.0f}
+                                                            : SpriteBatch::Colour{0.2f, 0.2f, 0.25f, 1.0f};
+            batch_.Add(mark, list);
+        }
+        const float inset = row.Height() * 0.25f;
+        const PixelRect textRect{{row.min.x + inset, row.min.y}, {row.max.x - inset, row.max.y}};
+        DrawText(options[static_cast<std::size_t>(i)], textRect, list, row.Height() * 0.5f, TextAlignment::MiddleLeft,
+                 false, {0.92f, 0.92f, 0.92f, 1.0f});
+    }
+}
+
+HudPainter::LineSpan HudPainter::NextLine(std::string_view text, std::size_t begin, float size, float maxWidth,
+                                          bool wrap) const
+{
+    float width = 0.0f;
+    std::size_t i = begin;
+    std::size_t lastSpace = std::string_view::npos;
+    float widthAtSpace = 0.0f;
+    while (i < text.size()) {
+        const std::size_t at = i;
+        const char32_t codePoint = DecodeUtf8(text, i);
+        if (codePoint == '\n') {
+            return {begin, at, i, width};
+        }
+        const float advance = font_.Advance(codePoint, size);
+        if (wrap && width + advance > maxWidth && at > begin) {
+            if (lastSpace != std::string_view::npos) {
+                return {begin, lastSpace, lastSpace + 1, widthAtSpace};
+            }
+            return {begin, at, at, width};
+        }
+        if (codePoint == ' ') {
+            lastSpace = at;
+            widthAtSpace = width;
+        }
+        width += advance;
+    }
+    return {begin, text.size(), text.size(), width};
+}
+
+void HudPainter::DrawText(std::string_view text, const PixelRect& rect, const PixelRect& clip, float size,
+                          TextAlignment alignment, bool wrap, SpriteBatch::Colour colour)
+{
+    if (size < 1.0f || text.empty()) {
+        return;
+    }
+    const float maxWidth = rect.Width();
+    int lines = 0;
+    for (std::size_t at = 0; at < text.size() && lines < kMaxLines; ++lines) {
+        at = NextLine(text, at, size, maxWidth, wrap).next;
+    }
+    if (!text.empty() && text.back() == '\n') {
+        ++lines;
+    }
+    const float lineHeight = font_.LineHeight(size);
+    const float block = static_cast<float>(lines) * lineHeight;
+    float top = rect.max.y;
+    if (Row(alignment) == 1) {
+        top = rect.Center().y + block * 0.5f;
+    } else if (Row(alignment) == 2) {
+        top = rect.min.y + block;
+    }
+    // Centre the glyphs' own height in each line, so capitals sit in the middle of a button.
+    float baseline = top - (lineHeight - (font_.Ascent(size) + font_.Descent(size))) * 0.5f - font_.Ascent(size);
+    const PixelRect& visible = clip;
+    std::size_t at = 0;
+    for (int line = 0; line < lines && at <= text.size(); ++line) {
+        const LineSpan span = NextLine(text, at, size, maxWidth, wrap);
+        float pen = rect.min.x;
+        if (Column(alignment) == 1) {
+            pen = rect.Center().x - span.width * 0.5f;
+        } else if (Column(alignment) == 2) {
+            pen = rect.max.x - span.width;
+        }
+        for (std::size_t i = span.begin; i < span.end;) {
+            const char32_t codePoint = DecodeUtf8(text, i);
+            FontAtlas::Quad g{};
+            float advance = 0.0f;
+            font_.GlyphQuad(codePoint, size, pen, baseline, g, advance);
+            if (codePoint != ' ' && g.x1 > g.x0) {
+                SpriteBatch::Quad q;
+                q.rect = {{g.x0, g.y0}, {g.x1, g.y1}};
+                q.uvMin = {g.u0, g.v0};
+                q.uvMax = {g.u1, g.v1};
+                q.colour = colour;
+                q.mode = SpriteMode::Glyph;
+                batch_.Add(q, visible);
+            }
+            pen += advance;
+        }
+        baseline -= lineHeight;
+        if (span.next >= text.size()) {
+            break;
+        }
+        at = span.next;
+    }
+}
+
+} // namespace zv

@@ -1,0 +1,53 @@
+#pragma once
+
+#include "platform/core/Vec2.h"
+#include "platform/ui/PixelRect.h"
+#include "platform/render/gl/SpriteBatch.h"
+
+#include <string_view>
+
+namespace zv {
+
+class Crosshair;
+class Dropdown;
+class FontAtlas;
+class Image;
+class Text;
+class TouchControls;
+class UiRect;
+class UiSystem;
+enum class TextAlignment;
+
+// Everything drawn flat over the world, into a SpriteBatch: the blood overlay, the crosshair, the
+// on-screen controls and the UI widgets in their draw order, with text from the font atlas.
+class HudPainter {
+public:
+    HudPainter(SpriteBatch& batch, const FontAtlas& font) : batch_(batch), font_(font) {}
+
+    void Begin(Vec2 screen) { screen_ = screen; }
+    void Blood(float strength);
+    void DrawCrosshair(const Crosshair& crosshair);
+    void Controls(const TouchControls& controls);
+    void Ui(UiSystem& ui);
+    void DrawText(std::string_view text, const PixelRect& rect, const PixelRect& clip, float size,
+                  TextAlignment alignment, bool wrap, SpriteBatch::Colour colour);
+
+private:
+    struct LineSpan {
+        std::size_t begin;
+        std::size_t end;
+        std::size_t next;
+        float width;
+    };
+
+    LineSpan NextLine(std::string_view text, std::size_t begin, float size, float maxWidth, bool wrap) const;
+    void DrawImage(const Image& image, const UiRect& rect);
+    void DrawOpenList(const Dropdown& dropdown);
+    void Disc(Vec2 centre, float radius, float inner, SpriteBatch::Colour colour);
+
+    SpriteBatch& batch_;
+    const FontAtlas& font_;
+    Vec2 screen_;
+};
+
+} // namespace zv

@@ -1,0 +1,598 @@
+#include "platform/render/gl/Renderer.h"
+
+#include "platform/core/Engine.h"
+#include "platform/core/Log.h"
+#include "platform/core/SceneObject.h"
+#include "platform/core/Transform.h"
+#include "platform/input/TouchControls.h"
+#include "platform/render/BloodOverlay.h"
+#include "platform/render/Camera.h"
+#include "platform/render/Crosshair.h"
+#include "platform/render/Decal.h"
+#include "platform/render/FogSettings.h"
+#include "platform/render/Light.h"
+#include "platform/render/LiveList.h"
+#include "platform/render/MeshRenderer.h"
+#include "platform/render/ParticleEffect.h"
+#include "platform/render/QualitySettings.h"
+#include "platform/render/Trail.h"
+#include "platform/render/gl/EffectBatch.h"
+#include "platform/render/gl/FontAtlas.h"
+#include "platform/render/gl/HudPainter.h"
+#include "platform/render/gl/MeshCache.h"
+#include "platform/render/gl/RenderTargets.h"
+#include "platform/render/gl/ShaderProgram.h"
+#include "platform/render/gl/Shaders.h"
+#include "platform/render/gl/SpriteBatch.h"
+#include "platform/render/gl/Window.h"
+#include "platform/ui/UiSystem.h"
+
+#include <epoxy/gl.h>
+
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wold-style-cast"
+#include <stb/stb_image_write.h>
+#pragma GCC diagnostic pop
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <numbers>
+#include <vector>
+
+namespace zv {
+namespace {
+
+// Particle effects, trails and the crosshair keep no live list of their own yet; the renderer reads
+// the same kind of list the other drawables fill, which stays empty until they register in it.
+const std::vector<ParticleEffect*>& LiveParticleEffects() { return LiveList<ParticleEffect>::Items(); }
+const std::vector<Trail*>& LiveTrails() { return LiveList<Trail>::Items(); }
+const std::vector<Crosshair*>& LiveCrosshairs() { return LiveList<Crosshair>::Items(); }
+
+struct Instance {
+    std::array<float, 16> model;
+    std::array<float, 4> colour;
+    std::array<float, 4> emissive;
+    std::array<float, 4> surface;
+};
+
+struct DrawItem {
+    const MeshRenderer* renderer;
+    const Mesh* mesh;
+    float depth;        // along the view, for blended items
+    bool blended;
+};
+
+struct MeshUniforms {
+    int viewProjection, eye, fog, fogColour, fogNoise, time;
+    int ambient, sunDirection, sunColour;
+    int pointCount, pointPosition, pointColour;
+    int spotCount, spotPosition, spotDirection, spotColour;
+};
+
+struct EffectUniforms {
+    int viewProjection, eye, fog, fogColour, fogNoise, time;
+};
+
+struct LightSet {
+    std::array<float, 3> ambient{};
+    std::array<float, 3> sunDirection{0.0f, -1.0f, 0.0f};
+    std::array<float, 3> sunColour{};
+    int pointCount = 0;
+    std::array<float, 4 * shaders::kMaxPointLights> pointPosition{};
+    std::array<float, 3 * shaders::kMaxPointLights> pointColour{};
+    int spotCount = 0;
+    std::array<float, 4 * shaders::kMaxSpotLights> spotPosition{};
+    std::array<float, 4 * shaders::kMaxSpotLights> spotDirection{};
+    std::array<float, 3 * shaders::kMaxSpotLights> spotColour{};
+};
+
+constexpr int kCandidateLights = 64;
+
+} // namespace
+
+struct Renderer::State {
+    Engine& engine;
+    Window& window;
+    UiSystem* ui = nullptr;
+    TouchControls* controls = nullptr;
+    FogSettings* fog = nullptr;
+    QualitySettings* quality = nullptr;
+    int qualityListener = 0;
+
+    std::string error;
+    bool ready = false;
+    bool shutDown = false;
+
+    ShaderProgram meshProgram;
+    ShaderProgram effectProgram;
+    ShaderProgram spriteProgram;
+    MeshUniforms meshUniforms{};
+    EffectUniforms effectUniforms{};
+    int spriteScreen = -1;
+    int spriteFont = -1;
+
+    FontAtlas font;
+    unsigned fontTexture = 0;
+    RenderTargets targets;
+    MeshCache meshes;
+    SpriteBatch sprites;
+    EffectBatch effects;
+    HudPainter hud{sprites, font};
+
+    unsigned instanceBuffer = 0;
+    std::size_t instanceCapacity = 0;
+    std::vector<DrawItem> items;
+    std::vector<Instance> instances;
+    std::array<const Light*, kCandidateLights> candidates{};
+    std::array<float, kCandidateLights> candidateScores{};
+
+    float renderScale = 1.0f;
+    int samples = 0;
+    float fogNoise = 0.0f;
+    FrameStats stats;
+
+    State(Engine& e, Window& w) : engine(e), window(w) {}
+
+    bool Build();
+    void ApplyQuality(const QualityLevel& level);
+    void Release();
+    void DrawMeshes(const Camera& camera, const Mat4& viewProjection);
+    void DrawEffects(const Camera& camera, const Mat4& viewProjection);
+    void DrawHud(Vec2 screen);
+    LightSet GatherLights(const Vec3& eye);
+    template <class U>
+    void SetFog(const U& u, const Vec3& eye) const;
+};
+
+bool Renderer::State::Build()
+{
+    if (!meshProgram.Build("mesh", shaders::kMeshVertex, shaders::kMeshFragment, error, shaders::kFogAndNoise) ||
+        !effectProgram.Build("effect", shaders::kEffectVertex, shaders::kEffectFragment, error, shaders::kFogAndNoise) ||
+        !spriteProgram.Build("sprite", shaders::kSpriteVertex, shaders::kSpriteFragment, error)) {
+        return false;
+    }
+    const ShaderProgram& m = meshProgram;
+    meshUniforms = {m.Uniform("uViewProjection"), m.Uniform("uEye"), m.Uniform("uFog"), m.Uniform("uFogColour"),
+                    m.Uniform("uFogNoise"), m.Uniform("uTime"), m.Uniform("uAmbient"), m.Uniform("uSunDirection"),
+                    m.Uniform("uSunColour"), m.Uniform("uPointCount"), m.Uniform("uPointPosition"),
+                    m.Uniform("uPointColour"), m.Uniform("uSpotCount"), m.Uniform("uSpotPosition"),
+                    m.Uniform("uSpotDirection"), m.Uniform("uSpotColour")};
+    const ShaderProgram& e = effectProgram;
+    effectUniforms = {e.Uniform("uViewProjection"), e.Uniform("uEye"), e.Uniform("uFog"), e.Uniform("uFogColour"),
+                      e.Uniform("uFogNoise"), e.Uniform("uTime")};
+    spriteScreen = spriteProgram.Uniform("uScreen");
+    spriteFont = spriteProgram.Uniform("uFont");
+
+    if (!font.Build(error)) {
+        return false;
+    }
+    glGenTextures(1, &fontTexture);
+    glBindTexture(GL_TEXTURE_2D, fontTexture);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, FontAtlas::kAtlasSize, FontAtlas::kAtlasSize, 0, GL_RED, GL_UNSIGNED_BYTE,
+                 font.Pixels().data());
+    glGenerateMipmap(GL_TEXTURE_2D);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glBindTexture(GL_TEXTURE_2D, 0);
+
+    sprites.Create();
+    effects.Create();
+    glGenBuffers(1, &instanceBuffer);
+    items.reserve(1024);
+    instances.reserve(1024);
+    return true;
+}
+
+void Renderer::State::ApplyQuality(const QualityLevel& level)
+{
+    renderScale = level.renderScale;
+    samples = level.antiAliasingSamples;
+    fogNoise = level.fogDetail == FogDetail::PixelNoise ? 0.6f : 0.0f;
+    const Vec2 size = window.DrawableSize();
+    targets.Configure(static_cast<int>(size.x), static_cast<int>(size.y), renderScale, samples);
+}
+
+void Renderer::State::Release()
+{
+    targets.Release();
+    meshes.Release();
+    sprites.Release();
+    effects.Release();
+    meshProgram.Release();
+    effectProgram.Release();
+    spriteProgram.Release();
+    if (fontTexture != 0) {
+        glDeleteTextures(1, &fontTexture);
+        fontTexture = 0;
+    }
+    if (instanceBuffer != 0) {
+        glDeleteBuffers(1, &instanceBuffer);
+        instanceBuffer = 0;
+    }
+}
+
+template <class U>
+void Renderer::State::SetFog(const U& u, const Vec3& eye) const
+{
+    float mode = 0.0f;
+    Rgba colour{0.0f, 0.0f, 0.0f, 1.0f};
+    if (fog != nullptr && fog->enabled) {
+        mode = fog->mode == FogMode::Linear ? 1.0f : 2.0f;
+        colour = fog->colour;
+    }
+    glUniform3f(u.eye, eye.x, eye.y, eye.z);
+    glUniform4f(u.fog, fog != nullptr ? fog->start : 0.0f, fog != nullptr ? fog->end : 1.0f,
+                fog != nullptr ? fog->density : 0.0f, mode);
+    glUniform3f(u.fogColour, colour.r, colour.g, colour.b);
+    glUniform1f(u.fogNoise, fogNoise);
+    glUniform1f(u.time, engine.clock.time);
+}
+
+LightSet Renderer::State::GatherLights(const Vec3& eye)
+{
+    LightSet set;
+    int candidateCount = 0;
+    bool haveSun = false;
+    for (const Light* light : Light::Live()) {
+        const Rgba& c = light->colour;
+        const std::array<float, 3> colour{c.r * light->intensity, c.g * light->intensity, c.b * light->intensity};
+        switch (light->kind) {
+        case LightKind::Ambient:
+            for (std::size_t i = 0; i < 3; ++i) {
+                set.ambient[i] += colour[i];
+            }
+            break;
+        case LightKind::Directional:
+            if (!haveSun) {
+                const Vec3 d = light->transform().Forward();
+                set.sunDirection = {d.x, d.y, d.z};
+                set.sunColour = colour;
+                haveSun = true;
+            }
+            break;
+        case LightKind::Point:
+        case LightKind::Spot: {
+            if (candidateCount == kCandidateLights || light->range <= 0.0f) {
+                break;
+            }
+            // Nearest reach first: a lamp whose range ends far from the eye matters least.
+            const float score = Vec3::Distance(light->transform().Position(), eye) - light->range;
+            int at = candidateCount++;
+            while (at > 0 && candidateScores[static_cast<std::size_t>(at - 1)] > score) {
+                candidates[static_cast<std::size_t>(at)] = candidates[static_cast<std::size_t>(at - 1)];
+                candidateScores[static_cast<std::size_t>(at)] = candidateScores[static_cast<std::size_t>(at - 1)];
+                --at;
+            }
+            candidates[static_cast<std::size_t>(at)] = light;
+            candidateScores[static_cast<std::size_t>(at)] = score;
+            break;
+        }
+        }
+    }
+    for (int i = 0; i < candidateCount; ++i) {
+        const Light& light = *candidates[static_cast<std::size_t>(i)];
+        const Vec3 p = light.transform().Position();
+        const Rgba& c = light.colour;
+        const float k = light.intensity;
+        if (light.kind == LightKind::Point && set.pointCount < shaders::kMaxPointLights) {
+            const auto n = static_cast<std::size_t>(set.pointCount++);
+            std::copy_n(std::array<float, 4>{p.x, p.y, p.z, light.range}.begin(), 4, set.pointPosition.begin() + 4 * n);
+            std::copy_n(std::array<float, 3>{c.r * k, c.g * k, c.b * k}.begin(), 3, set.pointColour.begin() + 3 * n);
+        } else if (light.kind == LightKind::Spot && set.spotCount < shaders::kMaxSpotLights) {
+            const auto n = static_cast<std::size_t>(set.spotCount++);
+            const Vec3 d = light.transform().Forward();
+            const float halfCone = std::clamp(light.spotAngle, 1.0f, 179.0f) * std::numbers::pi_v<float> / 360.0f;
+            std::copy_n(std::array<float, 4>{p.x, p.y, p.z, light.range}.begin(), 4, set.spotPosition.begin() + 4 * n);
+            std::copy_n(std::array<float, 4>{d.x, d.y, d.z, std::cos(halfCone)}.begin(), 4,
+                        set.spotDirection.begin() + 4 * n);
+            std::copy_n(std::array<float, 3>{c.r * k, c.g * k, c.b * k}.begin(), 3, set.spotColour.begin() + 3 * n);
+        }
+    }
+    return set;
+}
+
+void Renderer::State::DrawMeshes(const Camera& camera, const Mat4& viewProjection)
+{
+    const Vec3 eye = camera.transform().Position();
+    const Vec3 forward = camera.transform().Forward();
+    items.clear();
+    for (const MeshRenderer* renderer : MeshRenderer::Live()) {
+        const Mesh* mesh = renderer->mesh.get();
+        if (mesh == nullptr || mesh->indices.empty()) {
+            continue;
+        }
+        const bool blended = renderer->colour.a < 0.999f;
+        const float depth = blended ? (renderer->transform().Position() - eye).Dot(forward) : 0.0f;
+        items.push_back({renderer, mesh, depth, blended});
+    }
+    // Opaque items grouped by mesh, so each mesh is one instanced call; blended ones far to near.
+    std::sort(items.begin(), items.end(), [](const DrawItem& a, const DrawItem& b) {
+        if (a.blended != b.blended) {
+            return b.blended;
+        }
+        if (a.blended) {
+            return a.depth > b.depth;
+        }
+        return std::less<const Mesh*>()(a.mesh, b.mesh);
+    });
+
+    instances.resize(items.size());
+    for (std::size_t i = 0; i < items.size(); ++i) {
+        const MeshRenderer& r = *items[i].renderer;
+        const Transform& t = r.transform();
+        Instance& instance = instances[i];
+        instance.model = Mat4::TRS(t.Position(), t.Rotation(), t.LossyScale()).m;
+        instance.colour = {r.colour.r, r.colour.g, r.colour.b, r.colour.a};
+        instance.emissive = {r.emissive.r, r.emissive.g, r.emissive.b, 0.0f};
+        instance.surface = {static_cast<float>(static_cast<int>(r.texture)), r.textureScale, 0.0f, 0.0f};
+    }
+    stats.meshInstances = static_cast<int>(items.size());
+    if (items.empty()) {
+        return;
+    }
+
+    glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer);
+    if (instances.size() > instanceCapacity) {
+        instanceCapacity = std::max<std::size_t>(instances.size() * 2, 256);
+    }
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instanceCapacity * sizeof(Instance)), nullptr,
+                 GL_STREAM_DRAW);
+    glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(instances.size() * sizeof(Instance)),
+                    instances.data());
+
+    meshProgram.Use();
+    const MeshUniforms& u = meshUniforms;
+    glUniformMatrix4fv(u.viewProjection, 1, GL_FALSE, viewProjection.Data());
+    SetFog(u, eye);
+    const LightSet lights = GatherLights(eye);
+    glUniform3fv(u.ambient, 1, lights.ambient.data());
+    glUniform3fv(u.sunDirection, 1, lights.sunDirection.data());
+    glUniform3fv(u.sunColour, 1, lights.sunColour.data());
+    glUniform1i(u.pointCount, lights.pointCount);
+    glUniform4fv(u.pointPosition, shaders::kMaxPointLights, lights.pointPosition.data());
+    glUniform3fv(u.pointColour, shaders::kMaxPointLights, lights.pointColour.data());
+    glUniform1i(u.spotCount, lights.spotCount);
+    glUniform4fv(u.spotPosition, shaders::kMaxSpotLights, lights.spotPosition.data());
+    glUniform4fv(u.spotDirection, shaders::kMaxSpotLights, lights.spotDirection.data());
+    glUniform3fv(u.spotColour, shaders::kMaxSpotLights, lights.spotColour.data());
+    stats.pointLights = lights.pointCount;
+
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+    glDepthMask(GL_TRUE);
+    glEnable(GL_CULL_FACE);
+    glFrontFace(GL_CW);
+    glCullFace(GL_BACK);
+    glDisable(GL_BLEND);
+    bool blending = false;
+    for (std::size_t start = 0; start < items.size();) {
+        std::size_t end = start + 1;
+        if (!items[start].blended) {
+            while (end < items.size() && !items[end].blended && items[end].mesh == items[start].mesh) {
+                ++end;
+            }
+        } else if (!blending) {
+            glEnable(GL_BLEND);
+            glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+            glDepthMask(GL_FALSE);
+            blending = true;
+        }
+        const MeshCache::GpuMesh& gpu = meshes.Get(items[start].renderer->mesh, instanceBuffer);
+        glBindVertexArray(gpu.vao);
+        glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer);
+        const std::size_t base = start * sizeof(Instance);
+        constexpr GLsizei stride = sizeof(Instance);
+        for (GLuint column = 0; column < 4; ++column) {
+            glVertexAttribPointer(3 + column, 4, GL_FLOAT, GL_FALSE, stride,
+                                  reinterpret_cast<const void*>(base + offsetof(Instance, model) + column * 16));
+        }
+        glVertexAttribPointer(7, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<const void*>(base + offsetof(Instance, colour)));
+        glVertexAttribPointer(8, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<const void*>(base + offsetof(Instance, emissive)));
+        glVertexAttribPointer(9, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<const void*>(base + offsetof(Instance, surface)));
+        glDrawElementsInstanced(GL_TRIANGLES, gpu.indexCount, GL_UNSIGNED_INT, nullptr,
+                                static_cast<GLsizei>(end - start));
+        ++stats.meshDrawCalls;
+        start = end;
+    }
+    glBindVertexArray(0);
+    glDepthMask(GL_TRUE);
+    glDisable(GL_BLEND);
+}
+
+void Renderer::State::DrawEffects(const Camera& camera, const Mat4& viewProjection)
+{
+    const Transform& view = camera.transform();
+    const Vec3 eye = view.Position();
+    effects.Begin();
+    for (const Decal* decal : Decal::Live()) {
+        effects.AddDecal(*decal);
+    }
+    for (const Trail* trail : LiveTrails()) {
+        effects.AddTrail(*trail, eye);
+    }
+    const Vec3 right = view.Right();
+    const Vec3 up = view.Up();
+    for (const ParticleEffect* effect : LiveParticleEffects()) {
+        effects.AddParticles(*effect, right, up);
+    }
+    stats.effectQuads = effects.QuadCount();
+    if (effects.QuadCount() == 0) {
+        return;
+    }
+    effectProgram.Use();
+    glUniformMatrix4fv(effectUniforms.viewProjection, 1, GL_FALSE, viewProjection.Data());
+    SetFog(effectUniforms, eye);
+    glEnable(GL_DEPTH_TEST);
+    glDepthMask(GL_FALSE);
+    glDisable(GL_CULL_FACE);
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    glEnable(GL_POLYGON_OFFSET_FILL);
+    glPolygonOffset(-1.0f, -2.0f);
+    effects.Flush();
+    glDisable(GL_POLYGON_OFFSET_FILL);
+    glDepthMask(GL_TRUE);
+    glDisable(GL_BLEND);
+}
+
+void Renderer::State::DrawHud(Vec2 screen)
+{
+    sprites.Begin(screen);
+    hud.Begin(screen);
+    hud.Blood(BloodOverlay::DrawnStrength());
+    for (const Crosshair* crosshair : LiveCrosshairs()) {
+        hud.DrawCrosshair(*crosshair);
+    }
+    if (controls != nullptr) {
+        hud.Controls(*controls);
+    }
+    if (ui != nullptr) {
+        hud.Ui(*ui);
+    }
+    spriteProgram.Use();
+    glUniform2f(spriteScreen, screen.x, screen.y);
+    glUniform1i(spriteFont, 0);
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, fontTexture);
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_CULL_FACE);
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    sprites.Flush();
+    stats.spriteDrawCalls = sprites.DrawCalls();
+    glDisable(GL_BLEND);
+}
+
+Renderer::Renderer(Engine& engine, Window& window) : state_(std::make_unique<State>(engine, window))
+{
+    State& s = *state_;
+    s.ui = engine.FindSystem<UiSystem>();
+    s.controls = engine.FindSystem<TouchControls>();
+    s.fog = engine.FindSystem<FogSettings>();
+    s.quality = engine.FindSystem<QualitySettings>();
+    s.ready = s.Build();
+    if (!s.ready) {
+        Log::Error("renderer: " + s.error);
+        return;
+    }
+    if (s.quality != nullptr) {
+        s.ApplyQuality(s.quality->Current());
+        State* raw = state_.get();
+        s.qualityListener = s.quality->AddListener([raw](const QualityLevel& level, int) { raw->ApplyQuality(level); });
+    } else {
+        s.ApplyQuality(QualityLevel{});
+    }
+}
+
+Renderer::~Renderer()
+{
+    // The quality settings may already be gone; only Shutdown may speak to them.
+    state_->Release();
+}
+
+void Renderer::Shutdown()
+{
+    State& s = *state_;
+    if (s.shutDown) {
+        return;
+    }
+    s.shutDown = true;
+    if (s.quality != nullptr && s.qualityListener != 0) {
+        s.quality->RemoveListener(s.qualityListener);
+        s.qualityListener = 0;
+    }
+    s.ready = false;
+    s.Release();
+}
+
+bool Renderer::Ready() const { return state_->ready; }
+
+const std::string& Renderer::Error() const { return state_->error; }
+
+void Renderer::SceneUnloaded()
+{
+    if (state_->ready) {
+        state_->meshes.Purge();
+    }
+}
+
+void Renderer::Render()
+{
+    State& s = *state_;
+    if (!s.ready) {
+        return;
+    }
+    s.stats = {};
+    const Vec2 size = s.window.DrawableSize();
+    if (Camera::ViewportSize() != size) {
+        Camera::SetViewportSize(size);
+    }
+    s.targets.Configure(static_cast<int>(size.x), static_cast<int>(size.y), s.renderScale, s.samples);
+
+    const Camera* camera = Camera::Main();
+    s.targets.BindScene();
+    const Rgba background = camera != nullptr ? camera->background : Rgba{0.0f, 0.0f, 0.0f, 1.0f};
+    glClearColor(background.r, background.g, background.b, 1.0f);
+    glDepthMask(GL_TRUE);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    if (camera != nullptr) {
+        const Mat4 viewProjection = camera->ViewProjectionMatrix();
+        s.DrawMeshes(*camera, viewProjection);
+        s.DrawEffects(*camera, viewProjection);
+    }
+    s.targets.ResolveScene();
+    s.targets.BindFinal();
+    s.DrawHud({static_cast<float>(s.targets.FinalWidth()), static_cast<float>(s.targets.FinalHeight())});
+    s.targets.Present();
+}
+
+bool Renderer::SaveScreenshot(const std::string& path, std::string& error) const
+{
+    const State& s = *state_;
+    if (!s.ready) {
+        error = "cannot save " + path + ": the renderer is not running";
+        return false;
+    }
+    const int width = s.targets.FinalWidth();
+    const int height = s.targets.FinalHeight();
+    const auto rowBytes = static_cast<std::size_t>(width) * 4;
+    std::vector<unsigned char> pixels(rowBytes * static_cast<std::size_t>(height));
+    s.targets.BindFinalForReading();
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+    // OpenGL's rows start at the bottom; PNG's at the top.
+    std::vector<unsigned char> upright(pixels.size());
+    for (int y = 0; y < height; ++y) {
+        std::copy_n(pixels.begin() + static_cast<std::ptrdiff_t>(rowBytes * static_cast<std::size_t>(height - 1 - y)),
+                    rowBytes, upright.begin() + static_cast<std::ptrdiff_t>(rowBytes * static_cast<std::size_t>(y)));
+    }
+    for (std::size_t i = 3; i < upright.size(); i += 4) {
+        upright[i] = 255;
+    }
+    if (stbi_write_png(path.c_str(), width, height, 4, upright.data(), static_cast<int>(rowBytes)) == 0) {
+        error = "cannot write the screenshot " + path + " (is the folder there and writable?)";
+        return false;
+    }
+    return true;
+}
+
+Vec2 Renderer::SceneBufferSize() const
+{
+    return {static_cast<float>(state_->targets.SceneWidth()), static_cast<float>(state_->targets.SceneHeight())};
+}
+
+Vec2 Renderer::FrameSize() const
+{
+    return {static_cast<float>(state_->targets.FinalWidth()), static_cast<float>(state_->targets.FinalHeight())};
+}
+
+int Renderer::AntiAliasingSamples() const { return state_->targets.Samples(); }
+
+const Renderer::FrameStats& Renderer::LastFrame() const { return state_->stats; }
+
+} // namespace zv

@@ -1,0 +1,54 @@
+#pragma once
+
+#include "platform/core/EngineSystem.h"
+#include "platform/core/Vec2.h"
+
+#include <memory>
+#include <string>
+
+namespace zv {
+
+class Engine;
+class Window;
+
+// Draws each frame from the main camera into its own framebuffers, then the HUD and the UI on top,
+// and shows the result in the window. Add it last, after the standard systems (it finds the UI,
+// touch controls, fog and quality settings once, when it is made) and while the window's context
+// is current. Call Shutdown before the engine goes away.
+class Renderer final : public EngineSystem {
+public:
+    struct FrameStats {
+        int meshInstances = 0;
+        int meshDrawCalls = 0;
+        int effectQuads = 0;
+        int spriteDrawCalls = 0;
+        int pointLights = 0;
+    };
+
+    Renderer(Engine& engine, Window& window);
+    ~Renderer() override;
+
+    // False when the shaders or the font could not be built; Error() says why and Render does nothing.
+    bool Ready() const;
+    const std::string& Error() const;
+
+    void Render() override;
+    void SceneUnloaded() override;
+    // Stops listening to the quality settings and frees the GPU objects; idempotent.
+    void Shutdown();
+
+    // Writes the last rendered frame as an upright PNG; false with `error` naming the file.
+    bool SaveScreenshot(const std::string& path, std::string& error) const;
+
+    // Pixels of the buffer the world is drawn into (the window's size times the render scale).
+    Vec2 SceneBufferSize() const;
+    Vec2 FrameSize() const;
+    int AntiAliasingSamples() const;
+    const FrameStats& LastFrame() const;
+
+private:
+    struct State;
+    std::unique_ptr<State> state_;
+};
+
+} // namespace zv

@@ -1,0 +1,327 @@
+#include "platform/render/gl/Shaders.h"
+
+namespace zv::shaders {
+// Shared by the lit passes: fog and value noise.
+const std::string_view kFogAndNoise = R"(
+uniform vec3 uEye;
+uniform vec4 uFog;          // start, end, density, mode (0 off, 1 linear, 2 exponential)
+uniform vec3 uFogColour;
+uniform float uFogNoise;    // how much the density drifts
+uniform float uTime;
+
+float Hash(vec2 p) { return fract(sin(dot(p, vec2(127.1, 311.7))) * 43758.5453); }
+
+float ValueNoise(vec2 p)
+{
+    vec2 i = floor(p);
+    vec2 f = fract(p);
+    f = f * f * (3.0 - 2.0 * f);
+    return mix(mix(Hash(i), Hash(i + vec2(1.0, 0.0)), f.x), mix(Hash(i + vec2(0.0, 1.0)), Hash(i + vec2(1.0, 1.0)), f.x), f.y);
+}
+
+float FogFactor(vec3 world)
+{
+    float mode = uFog.w;
+    if (mode < 0.5) {
+        return 0.0;
+    }
+    float distance = length(world - uEye);
+    float f;
+    if (mode < 1.5) {
+        f = uFog.y <= uFog.x ? step(uFog.y, distance) : clamp((distance - uFog.x) / (uFog.y - uFog.x), 0.0, 1.0);
+    } else {
+        f = 1.0 - exp(-uFog.z * max(distance, 0.0));
+    }
+    if (uFogNoise > 0.0) {
+        float drift = ValueNoise(world.xz * 0.12 + vec2(uTime * 0.07, uTime * 0.03)) - 0.5;
+        f = clamp(f * (1.0 + uFogNoise * drift), 0.0, 1.0);
+    }
+    return f;
+}
+)";
+
+const std::string_view kMeshVertex = R"(
+layout(location = 0) in vec3 aPosition;
+layout(location = 1) in vec3 aNormal;
+layout(location = 2) in vec2 aUv;
+layout(location = 3) in vec4 aModel0;
+layout(location = 4) in vec4 aModel1;
+layout(location = 5) in vec4 aModel2;
+layout(location = 6) in vec4 aModel3;
+layout(location = 7) in vec4 aColour;
+layout(location = 8) in vec4 aEmissive;
+layout(location = 9) in vec4 aSurface;   // pattern kind, scale
+
+uniform mat4 uViewProjection;
+
+out vec3 vWorld;
+out vec3 vNormal;
+out vec4 vColour;
+out vec3 vEmissive;
+out vec2 vSurface;
+
+void main()
+{
+    mat4 model = mat4(aModel0, aModel1, aModel2, aModel3);
+    vec4 world = model * vec4(aPosition, 1.0);
+    mat3 basis = mat3(model);
+    // Inverse transpose of rotation times scale, without a matrix inverse.
+    vec3 inverseSquares = vec3(1.0 / max(dot(basis[0], basis[0]), 1e-12),
+                               1.0 / max(dot(basis[1], basis[1]), 1e-12),
+                               1.0 / max(dot(basis[2], basis[2]), 1e-12));
+    vNormal = basis * (aNormal * inverseSquares);
+    vWorld = world.xyz;
+    vColour = aColour;
+    vEmissive = aEmissive.rgb;
+    vSurface = aSurface.xy;
+    gl_Position = uViewProjection * world;
+}
+)";
+
+const std::string_view kMeshFragment = R"(
+in vec3 vWorld;
+in vec3 vNormal;
+in vec4 vColour;
+in vec3 vEmissive;
+in vec2 vSurface;
+
+uniform vec3 uAmbient;
+uniform vec3 uSunDirection;
+uniform vec3 uSunColour;
+uniform int uPointCount;
+uniform vec4 uPointPosition[8];    // xyz, range
+uniform vec3 uPointColour[8];
+uniform int uSpotCount;
+uniform vec4 uSpotPosition[2];     // xyz, range
+uniform vec4 uSpotDirection[2];    // xyz, cosine of the half cone
+uniform vec3 uSpotColour[2];
+
+out vec4 fragColour;
+
+float Pattern(float kind, vec2 p)
+{
+    if (kind < 0.5) {
+        return 1.0;
+    }
+    if (kind < 1.5) {   // noise
+        return 0.72 + 0.4 * (0.65 * ValueNoise(p * 3.0) + 0.35 * ValueNoise(p * 9.0));
+    }
+    if (kind < 2.5) {   // stripes
+        return fract(p.x) < 0.5 ? 1.0 : 0.72;
+    }
+    if (kind < 3.5) {   // checker
+        return mod(floor(p.x) + floor(p.y), 2.0) < 0.5 ? 1.0 : 0.62;
+    }
+    if (kind < 4.5) {   // bricks: half-unit rows, every other row shifted by half a brick
+        float row = floor(p.y * 2.0);
+        float x = p.x + mod(row, 2.0) * 0.5;
+        vec2 f = vec2(fract(x), fract(p.y * 2.0));
+        float mortar = max(step(f.x, 0.04), step(f.y, 0.08));
+        float brick = 0.8 + 0.3 * Hash(vec2(floor(x), row)) + 0.08 * ValueNoise(p * 14.0);
+        return mix(brick, 0.42, mortar);
+    }
+    // planks: quarter-unit boards with seams, a shade each, and grain along them
+    float board = floor(p.y * 4.0);
+    float seam = step(fract(p.y * 4.0), 0.05);
+    float along = p.x + Hash(vec2(board, 3.0)) * 7.0;
+    float endSeam = step(fract(along * 0.35), 0.015);
+    float grain = ValueNoise(vec2(along * 1.2, p.y * 48.0));
+    float shade = 0.78 + 0.22 * Hash(vec2(board, 1.0)) + 0.14 * grain;
+    return mix(shade, 0.35, max(seam, endSeam));
+}
+
+void main()
+{
+    vec3 n = normalize(vNormal);
+    if (!gl_FrontFacing) {
+        n = -n;
+    }
+    vec3 a = abs(n);
+    vec3 p = vWorld * vSurface.y;
+    vec2 uv = a.y > a.x && a.y > a.z ? p.xz : (a.x > a.z ? p.zy : p.xy);
+    float pattern = Pattern(vSurface.x, uv);
+
+    vec3 light = uAmbient + uSunColour * max(dot(n, -uSunDirection), 0.0);
+    for (int i = 0; i < uPointCount; ++i) {
+        vec3 toLight = uPointPosition[i].xyz - vWorld;
+        float distance = length(toLight);
+        float fall = clamp(1.0 - distance / uPointPosition[i].w, 0.0, 1.0);
+        light += uPointColour[i] * (fall * fall * max(dot(n, toLight / max(distance, 1e-4)), 0.0));
+    }
+    for (int i = 0; i < uSpotCount; ++i) {
+        vec3 toLight = uSpotPosition[i].xyz - vWorld;
+        float distance = length(toLight);
+        vec3 l = toLight / max(distance, 1e-4);
+        float fall = clamp(1.0 - distance / uSpotPosition[i].w, 0.0, 1.0);
+        float cosine = dot(-l, uSpotDirection[i].xyz);
+        float edge = uSpotDirection[i].w;
+        float cone = smoothstep(edge, mix(edge, 1.0, 0.35), cosine);
+        light += uSpotColour[i] * (cone * fall * fall * max(dot(n, l), 0.0));
+    }
+    vec3 colour = vColour.rgb * pattern * light + vEmissive;
+    fragColour = vec4(mix(colour, uFogColour, FogFactor(vWorld)), vColour.a);
+}
+)";
+
+const std::string_view kEffectVertex = R"(
+layout(location = 0) in vec3 aPosition;
+layout(location = 1) in vec2 aUv;
+layout(location = 2) in vec4 aColour;
+layout(location = 3) in vec2 aKind;   // shape, additive share
+
+uniform mat4 uViewProjection;
+
+out vec3 vWorld;
+out vec2 vUv;
+out vec4 vColour;
+out vec2 vKind;
+
+void main()
+{
+    vWorld = aPosition;
+    vUv = aUv;
+    vColour = aColour;
+    vKind = aKind;
+    gl_Position = uViewProjection * vec4(aPosition, 1.0);
+}
+)";
+
+const std::string_view kEffectFragment = R"(
+in vec3 vWorld;
+in vec2 vUv;
+in vec4 vColour;
+in vec2 vKind;
+
+out vec4 fragColour;
+
+void main()
+{
+    vec2 c = vUv * 2.0 - 1.0;
+    float d = length(c);
+    float kind = vKind.x;
+    vec3 rgb = vColour.rgb;
+    float alpha = vColour.a;
+    if (kind < 0.5) {           // particle: a soft dot
+        alpha *= smoothstep(1.0, 0.35, d);
+    } else if (kind < 1.5) {    // trail: fades towards its edges
+        alpha *= 1.0 - abs(c.y);
+    } else if (kind < 2.5) {    // bullet hole: dark core, torn rim
+        float rim = 0.55 + 0.25 * ValueNoise(c * 5.0);
+        alpha *= smoothstep(1.0, rim, d);
+        rgb *= mix(0.05, 0.35, smoothstep(0.3, 0.9, d));
+    } else if (kind < 3.5) {    // metal dent: a bright ring round a darker dip
+        alpha *= smoothstep(1.0, 0.8, d) * 0.85;
+        rgb *= mix(0.45, 1.1, smoothstep(0.45, 0.8, d));
+    } else if (kind < 4.5) {    // scorch: a ragged soft blotch
+        float edge = 0.6 + 0.35 * ValueNoise(c * 3.0 + 7.0);
+        alpha *= smoothstep(edge, edge * 0.3, d) * 0.9;
+        rgb *= 0.08;
+    } else {                    // blood: a splash with drops
+        float edge = 0.45 + 0.45 * ValueNoise(c * 4.0 + 3.0);
+        alpha *= smoothstep(edge, edge - 0.12, d);
+        rgb *= vec3(0.55, 0.03, 0.03);
+    }
+    if (alpha <= 0.003) {
+        discard;
+    }
+    float fog = FogFactor(vWorld);
+    rgb = mix(rgb, uFogColour, fog);
+    // Premultiplied: an additive share of 1 adds light without covering what is behind.
+    fragColour = vec4(rgb * alpha * (1.0 - fog * vKind.y), alpha * (1.0 - vKind.y));
+}
+)";
+
+const std::string_view kSpriteVertex = R"(
+layout(location = 0) in vec2 aPosition;   // pixels from the bottom-left corner
+layout(location = 1) in vec2 aUv;
+layout(location = 2) in vec4 aColour;
+layout(location = 3) in vec4 aParams;
+layout(location = 4) in float aMode;
+
+uniform vec2 uScreen;
+
+out vec2 vUv;
+out vec4 vColour;
+out vec4 vParams;
+out float vMode;
+
+void main()
+{
+    vUv = aUv;
+    vColour = aColour;
+    vParams = aParams;
+    vMode = aMode;
+    gl_Position = vec4(aPosition / uScreen * 2.0 - 1.0, 0.0, 1.0);
+}
+)";
+
+const std::string_view kSpriteFragment = R"(
+in vec2 vUv;
+in vec4 vColour;
+in vec4 vParams;
+in float vMode;
+
+uniform sampler2D uFont;
+
+out vec4 fragColour;
+
+const float kTurn = 6.28318530718;
+
+float Hash(vec2 p) { return fract(sin(dot(p, vec2(127.1, 311.7))) * 43758.5453); }
+
+float ValueNoise(vec2 p)
+{
+    vec2 i = floor(p);
+    vec2 f = fract(p);
+    f = f * f * (3.0 - 2.0 * f);
+    return mix(mix(Hash(i), Hash(i + vec2(1.0, 0.0)), f.x), mix(Hash(i + vec2(0.0, 1.0)), Hash(i + vec2(1.0, 1.0)), f.x), f.y);
+}
+
+// Soft edge of a disc or ring whose uv runs -1..1; params.x is the inner radius.
+float Disc(vec2 c, float inner)
+{
+    float d = length(c);
+    float w = max(fwidth(d), 1e-4);
+    float outside = smoothstep(1.0, 1.0 - w, d);
+    float hole = inner > 0.0 ? smoothstep(inner - w, inner, d) : 1.0;
+    return outside * hole;
+}
+
+void main()
+{
+    vec4 colour = vColour;
+    if (vMode < 0.5) {              // plain rectangle
+    } else if (vMode < 1.5) {       // glyph
+        colour.a *= texture(uFont, vUv).r;
+    } else if (vMode < 2.5) {       // disc or ring
+        colour.a *= Disc(vUv, vParams.x);
+    } else if (vMode < 3.5) {       // radial fill: amount, clockwise, from the bottom, ring inner radius (<0: none)
+        float angle = atan(vUv.x, vUv.y);            // 0 at the top, growing clockwise
+        if (vParams.z > 0.5) {
+            angle = atan(-vUv.x, -vUv.y);
+        }
+        float turn = fract(angle / kTurn + 1.0);
+        if (vParams.y < 0.5) {
+            turn = 1.0 - turn;
+        }
+        if (turn > vParams.x) {
+            discard;
+        }
+        if (vParams.w >= 0.0) {
+            colour.a *= Disc(vUv, vParams.w);
+        }
+    } else {                        // blood: strength, red towards the edges with ragged borders
+        vec2 c = vUv * 2.0 - 1.0;
+        float edge = max(abs(c.x), abs(c.y)) * 0.6 + length(c) * 0.4;
+        float ragged = 0.12 * (ValueNoise(vUv * 9.0) - 0.5);
+        float reach = mix(1.05, 0.35, vParams.x);
+        colour.a *= vParams.x * smoothstep(reach, reach + 0.35, edge + ragged);
+    }
+    if (colour.a <= 0.002) {
+        discard;
+    }
+    fragColour = vec4(colour.rgb * colour.a, colour.a);
+}
+)";
+
+} // namespace zv::shaders

@@ -1,0 +1,139 @@
+#include "platform/render/gl/SpriteBatch.h"
+
+#include <epoxy/gl.h>
+
+#include <cmath>
+#include <cstdint>
+
+namespace zv {
+namespace {
+
+const void* Offset(std::size_t bytes) { return reinterpret_cast<const void*>(bytes); }
+
+} // namespace
+
+SpriteBatch::~SpriteBatch() { Release(); }
+
+void SpriteBatch::Create()
+{
+    vertices_.reserve(kMaxQuads * 4);
+    std::vector<std::uint16_t> indices;
+    indices.reserve(kMaxQuads * 6);
+    for (std::size_t q = 0; q < kMaxQuads; ++q) {
+        const auto base = static_cast<std::uint16_t>(q * 4);
+        for (const std::uint16_t corner : {0, 1, 2, 0, 2, 3}) {
+            indices.push_back(static_cast<std::uint16_t>(base + corner));
+        }
+    }
+    glGenVertexArrays(1, &vao_);
+    glGenBuffers(1, &vbo_);
+    glGenBuffers(1, &ibo_);
+    glBindVertexArray(vao_);
+    glBindBuffer(GL_ARRAY_BUFFER, vbo_);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(kMaxQuads * 4 * sizeof(Vertex)), nullptr, GL_STREAM_DRAW);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, ibo_);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices.size() * sizeof(std::uint16_t)),
+                 indices.data(), GL_STATIC_DRAW);
+    constexpr GLsizei stride = sizeof(Vertex);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, stride, Offset(offsetof(Vertex, x)));
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, stride, Offset(offsetof(Vertex, u)));
+    glEnableVertexAttribArray(2);
+    glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, stride, Offset(offsetof(Vertex, r)));
+    glEnableVertexAttribArray(3);
+    glVertexAttribPointer(3, 4, GL_FLOAT, GL_FALSE, stride, Offset(offsetof(Vertex, p0)));
+    glEnableVertexAttribArray(4);
+    glVertexAttribPointer(4, 1, GL_FLOAT, GL_FALSE, stride, Offset(offsetof(Vertex, mode)));
+    glBindVertexArray(0);
+}
+
+void SpriteBatch::Release()
+{
+    if (vao_ != 0) {
+        glDeleteVertexArrays(1, &vao_);
+        glDeleteBuffers(1, &vbo_);
+        glDeleteBuffers(1, &ibo_);
+        vao_ = vbo_ = ibo_ = 0;
+    }
+}
+
+void SpriteBatch::Begin(Vec2 /*screen*/)
+{
+    vertices_.clear();
+    drawCalls_ = 0;
+}
+
+void SpriteBatch::Push(const Vertex (&corners)[4])
+{
+    if (vertices_.size() + 4 > kMaxQuads * 4) {
+        Flush();
+    }
+    vertices_.insert(vertices_.end(), std::begin(corners), std::end(corners));
+}
+
+void SpriteBatch::Add(const Quad& q)
+{
+    const float mode = static_cast<float>(static_cast<int>(q.mode));
+    const auto& p = q.params;
+    const Colour& c = q.colour;
+    const Vertex corners[4] = {
+        {q.rect.min.x, q.rect.min.y, q.uvMin.x, q.uvMin.y, c.r, c.g, c.b, c.a, p[0], p[1], p[2], p[3], mode},
+        {q.rect.max.x, q.rect.min.y, q.uvMax.x, q.uvMin.y, c.r, c.g, c.b, c.a, p[0], p[1], p[2], p[3], mode},
+        {q.rect.max.x, q.rect.max.y, q.uvMax.x, q.uvMax.y, c.r, c.g, c.b, c.a, p[0], p[1], p[2], p[3], mode},
+        {q.rect.min.x, q.rect.max.y, q.uvMin.x, q.uvMax.y, c.r, c.g, c.b, c.a, p[0], p[1], p[2], p[3], mode},
+    };
+    Push(corners);
+}
+
+void SpriteBatch::Add(const Quad& quad, const PixelRect& clip)
+{
+    const PixelRect& r = quad.rect;
+    if (r.min.x >= clip.min.x && r.min.y >= clip.min.y && r.max.x <= clip.max.x && r.max.y <= clip.max.y) {
+        Add(quad);
+        return;
+    }
+    const PixelRect cut = r.Intersection(clip);
+    if (cut.Width() <= 0.0f || cut.Height() <= 0.0f || r.Width() <= 0.0f || r.Height() <= 0.0f) {
+        return;
+    }
+    const auto lerp = [](float a, float b, float t) { return a + (b - a) * t; };
+    Quad clipped = quad;
+    clipped.rect = cut;
+    clipped.uvMin = {lerp(quad.uvMin.x, quad.uvMax.x, (cut.min.x - r.min.x) / r.Width()),
+                     lerp(quad.uvMin.y, quad.uvMax.y, (cut.min.y - r.min.y) / r.Height())};
+    clipped.uvMax = {lerp(quad.uvMin.x, quad.uvMax.x, (cut.max.x - r.min.x) / r.Width()),
+                     lerp(quad.uvMin.y, quad.uvMax.y, (cut.max.y - r.min.y) / r.Height())};
+    Add(clipped);
+}
+
+void SpriteBatch::Line(Vec2 a, Vec2 b, float width, Colour colour)
+{
+    const Vec2 along = (b - a).Normalized();
+    const Vec2 side = Vec2{-along.y, along.x} * (width * 0.5f);
+    const Vertex corners[4] = {
+        {a.x - side.x, a.y - side.y, 0, 0, colour.r, colour.g, colour.b, colour.a, 0, 0, 0, 0, 0},
+        {b.x - side.x, b.y - side.y, 1, 0, colour.r, colour.g, colour.b, colour.a, 0, 0, 0, 0, 0},
+        {b.x + side.x, b.y + side.y, 1, 1, colour.r, colour.g, colour.b, colour.a, 0, 0, 0, 0, 0},
+        {a.x + side.x, a.y + side.y, 0, 1, colour.r, colour.g, colour.b, colour.a, 0, 0, 0, 0, 0},
+    };
+    Push(corners);
+}
+
+void SpriteBatch::Flush()
+{
+    if (vertices_.empty()) {
+        return;
+    }
+    glBindVertexArray(vao_);
+    glBindBuffer(GL_ARRAY_BUFFER, vbo_);
+    // A fresh store of just the bytes used: the driver need not wait for the last frame's draw.
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices_.size() * sizeof(Vertex)), vertices_.data(),
+                 GL_STREAM_DRAW);
+    glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(vertices_.size() / 4 * 6), GL_UNSIGNED_SHORT, nullptr);
+    glBindVertexArray(0);
+    ++drawCalls_;
+    vertices_.clear();
+}
+
+} // namespace zv

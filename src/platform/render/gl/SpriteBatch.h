@@ -1,0 +1,67 @@
+#pragma once
+
+#include "platform/core/Vec2.h"
+#include "platform/ui/PixelRect.h"
+
+#include <array>
+#include <cstddef>
+#include <vector>
+
+namespace zv {
+
+enum class SpriteMode { Solid = 0, Glyph = 1, Disc = 2, Radial = 3, Blood = 4 };
+
+// Screen-space quads in pixels, collected into one reused buffer and drawn with the sprite shader
+// in as few calls as the capacity allows. Quads are clipped on the CPU, uv included.
+class SpriteBatch {
+public:
+    struct Colour {
+        float r, g, b, a;
+    };
+    struct Quad {
+        PixelRect rect;
+        Vec2 uvMin{0.0f, 0.0f};
+        Vec2 uvMax{1.0f, 1.0f};
+        Colour colour{1.0f, 1.0f, 1.0f, 1.0f};
+        std::array<float, 4> params{0.0f, 0.0f, 0.0f, 0.0f};
+        SpriteMode mode = SpriteMode::Solid;
+    };
+
+    static constexpr std::size_t kMaxQuads = 16384;
+
+    SpriteBatch() = default;
+    ~SpriteBatch();
+    SpriteBatch(const SpriteBatch&) = delete;
+    SpriteBatch& operator=(const SpriteBatch&) = delete;
+
+    void Create();
+    void Release();
+
+    // Starts a frame's worth of quads for a target of `screen` pixels.
+    void Begin(Vec2 screen);
+    void Add(const Quad& quad);
+    void Add(const Quad& quad, const PixelRect& clip);
+    // A line `width` pixels thick from a to b.
+    void Line(Vec2 a, Vec2 b, float width, Colour colour);
+    // Draws what was added; the sprite program must be in use.
+    void Flush();
+    int DrawCalls() const { return drawCalls_; }
+
+private:
+    struct Vertex {
+        float x, y, u, v;
+        float r, g, b, a;
+        float p0, p1, p2, p3;
+        float mode;
+    };
+
+    void Push(const Vertex (&corners)[4]);
+
+    std::vector<Vertex> vertices_;
+    unsigned vao_ = 0;
+    unsigned vbo_ = 0;
+    unsigned ibo_ = 0;
+    int drawCalls_ = 0;
+};
+
+} // namespace zv

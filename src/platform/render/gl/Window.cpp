@@ -1,0 +1,111 @@
+#include "platform/render/gl/Window.h"
+
+#include "platform/core/Log.h"
+#include "platform/input/SdlInputSource.h"
+
+#include <SDL.h>
+#include <epoxy/gl.h>
+
+namespace zv {
+
+struct Window::Handles {
+    SDL_Window* window = nullptr;
+    SDL_GLContext context = nullptr;
+
+    ~Handles()
+    {
+        if (context != nullptr) {
+            SDL_GL_DeleteContext(context);
+        }
+        if (window != nullptr) {
+            SDL_DestroyWindow(window);
+        }
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    }
+};
+
+Window::Window(std::unique_ptr<Handles> handles) : handles_(std::move(handles)) {}
+
+Window::~Window() = default;
+
+std::unique_ptr<Window> Window::Open(const WindowSettings& settings, std::string& error)
+{
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+        error = std::string("cannot open a window: ") + SDL_GetError();
+        return nullptr;
+    }
+    auto handles = std::make_unique<Handles>();
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+    // Every pass draws into the renderer's own buffers; the window's needs no depth or samples.
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);
+    SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 0);
+    SDL_GL_SetAttribute(SDL_GL_MULTISAMPLESAMPLES, 0);
+
+    Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_ALLOW_HIGHDPI;
+    flags |= settings.hidden ? SDL_WINDOW_HIDDEN : SDL_WINDOW_SHOWN;
+    if (settings.resizable) {
+        flags |= SDL_WINDOW_RESIZABLE;
+    }
+    handles->window = SDL_CreateWindow(settings.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                       settings.width, settings.height, flags);
+    if (handles->window == nullptr) {
+        error = std::string("cannot open a window: ") + SDL_GetError();
+        return nullptr;
+    }
+    handles->context = SDL_GL_CreateContext(handles->window);
+    if (handles->context == nullptr) {
+        error = std::string("cannot create an OpenGL 3.3 core context: ") + SDL_GetError();
+        return nullptr;
+    }
+    if (epoxy_gl_version() < 33) {
+        error = "OpenGL 3.3 or newer is needed; the driver offers " + std::to_string(epoxy_gl_version() / 10) +
+                "." + std::to_string(epoxy_gl_version() % 10);
+        return nullptr;
+    }
+
+    std::unique_ptr<Window> window(new Window(std::move(handles)));
+    window->rendererName_ = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+    window->versionText_ = reinterpret_cast<const char*>(glGetString(GL_VERSION));
+    window->SetVsync(settings.vsync);
+    Log::Info("OpenGL " + window->versionText_ + " on " + window->rendererName_);
+    return window;
+}
+
+Vec2 Window::DrawableSize() const
+{
+    int width = 0;
+    int height = 0;
+    SDL_GL_GetDrawableSize(handles_->window, &width, &height);
+    return {static_cast<float>(width), static_cast<float>(height)};
+}
+
+SdlInputSource Window::MakeInputSource(Input& input) const { return SdlInputSource(input, handles_->window); }
+
+bool Window::PumpEvents(SdlInputSource* source)
+{
+    SDL_Event event;
+    while (SDL_PollEvent(&event) != 0) {
+        if (event.type == SDL_QUIT ||
+            (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_CLOSE)) {
+            closeRequested_ = true;
+        }
+        if (source != nullptr) {
+            source->Handle(event);
+        }
+    }
+    return !closeRequested_;
+}
+
+void Window::SetVsync(bool on)
+{
+    if (SDL_GL_SetSwapInterval(on ? 1 : 0) != 0 && on) {
+        Log::Info(std::string("vsync is not available: ") + SDL_GetError());
+    }
+}
+
+void Window::Swap() { SDL_GL_SwapWindow(handles_->window); }
+
+} // namespace zv

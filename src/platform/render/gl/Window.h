@@ -1,0 +1,59 @@
+#pragma once
+
+#include "platform/core/Vec2.h"
+
+#include <memory>
+#include <string>
+
+namespace zv {
+
+class Input;
+class SdlInputSource;
+
+struct WindowSettings {
+    std::string title = "Zorvane";
+    int width = 1280;
+    int height = 720;
+    bool resizable = true;
+    bool vsync = false;
+    // Never shown; for screenshots and tests. The renderer draws into its own buffers, so a hidden
+    // window renders exactly like a visible one.
+    bool hidden = false;
+};
+
+// The game's window with an OpenGL 3.3 core context, current on the calling thread from Open until
+// destruction. Open it before the engine and destroy it after, so the renderer can free its objects.
+class Window {
+public:
+    // Null with `error` set when there is no display or no suitable OpenGL; never crashes.
+    static std::unique_ptr<Window> Open(const WindowSettings& settings, std::string& error);
+    ~Window();
+    Window(const Window&) = delete;
+    Window& operator=(const Window&) = delete;
+
+    // Pixels, which differ from window points on high-density screens.
+    Vec2 DrawableSize() const;
+    // What the driver calls itself, for the log ("llvmpipe ...").
+    const std::string& RendererName() const { return rendererName_; }
+    const std::string& VersionText() const { return versionText_; }
+
+    // An input source that maps this window's events to pixels.
+    SdlInputSource MakeInputSource(Input& input) const;
+    // Hands every pending event to `source` (may be null); returns false once the window was asked
+    // to close.
+    bool PumpEvents(SdlInputSource* source);
+    bool CloseRequested() const { return closeRequested_; }
+    void SetVsync(bool on);
+    void Swap();
+
+private:
+    struct Handles;
+    explicit Window(std::unique_ptr<Handles> handles);
+
+    std::unique_ptr<Handles> handles_;
+    std::string rendererName_;
+    std::string versionText_;
+    bool closeRequested_ = false;
+};
+
+} // namespace zv

@@ -1,0 +1,339 @@
+#include "platform/core/Engine.h"
+#include "platform/core/Quat.h"
+#include "platform/render/BloodOverlay.h"
+#include "platform/render/Camera.h"
+#include "platform/render/FogSettings.h"
+#include "platform/render/Light.h"
+#include "platform/render/MeshRenderer.h"
+#include "platform/render/QualitySettings.h"
+#include "platform/render/gl/Renderer.h"
+#include "platform/render/gl/Window.h"
+#include "platform/ui/Text.h"
+#include "platform/ui/UiCanvas.h"
+#include "platform/ui/UiRect.h"
+#include "platform/ui/UiSystem.h"
+
+#include <gtest/gtest.h>
+
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wold-style-cast"
+#pragma GCC diagnostic ignored "-Wcast-align"
+#pragma GCC diagnostic ignored "-Wshadow"
+#pragma GCC diagnostic ignored "-Wnull-dereference"
+#pragma GCC diagnostic ignored "-Wimplicit-fallthrough"
+#pragma GCC diagnostic ignored "-Wmissing-field-initializers"
+#pragma GCC diagnostic ignored "-Wsign-compare"
+#pragma GCC diagnostic ignored "-Wunused-parameter"
+#define STB_IMAGE_IMPLEMENTATION
+#define STBI_ONLY_PNG
+#include <stb/stb_image.h>
+#pragma GCC diagnostic pop
+
+#include <chrono>
+#include <csignal>
+#include <fcntl.h>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <spawn.h>
+#include <string>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+
+extern char** environ;
+
+namespace zv {
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Pixel {
+    int r, g, b;
+};
+
+// A decoded PNG, rows from the top.
+struct Picture {
+    int width = 0;
+    int height = 0;
+    std::vector<unsigned char> rgba;
+
+    Pixel At(int x, int y) const
+    {
+        const std::size_t i = (static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x)) * 4;
+        return {rgba[i], rgba[i + 1], rgba[i + 2]};
+    }
+};
+
+Picture Load(const fs::path& path)
+{
+    Picture picture;
+    int channels = 0;
+    unsigned char* data = stbi_load(path.c_str(), &picture.width, &picture.height, &channels, 4);
+    if (data != nullptr) {
+        picture.rgba.assign(data, data + static_cast<std::size_t>(picture.width * picture.height * 4));
+        stbi_image_free(data);
+    }
+    return picture;
+}
+
+// Our own X server on a free display, so the tests never draw on a developer's screen; without
+// Xvfb an existing display serves.
+class DisplayServer {
+public:
+    bool Start()
+    {
+        const char* candidates[] = {"/usr/bin/Xvfb", "/usr/local/bin/Xvfb"};
+        const char* xvfb = nullptr;
+        for (const char* c : candidates) {
+            if (access(c, X_OK) == 0) {
+                xvfb = c;
+                break;
+            }
+        }
+        if (xvfb == nullptr) {
+            return std::getenv("DISPLAY") != nullptr;
+        }
+        for (int number = 91; number < 160; ++number) {
+            const std::string socket = "/tmp/.X11-unix/X" + std::to_string(number);
+            const std::string lock = "/tmp/.X" + std::to_string(number) + "-lock";
+            if (fs::exists(socket) || fs::exists(lock)) {
+                continue;
+            }
+            const std::string display = ":" + std::to_string(number);
+            std::string args[] = {xvfb, display, "-screen", "0", "1280x720x24", "-nolisten", "tcp"};
+            char* argv[] = {args[0].data(), args[1].data(), args[2].data(), args[3].data(), args[4].data(),
+                            args[5].data(), args[6].data(), nullptr};
+            posix_spawn_file_actions_t actions;
+            posix_spawn_file_actions_init(&actions);
+            posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+            posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+            const int failed = posix_spawn(&pid_, xvfb, &actions, nullptr, argv, environ);
+            posix_spawn_file_actions_destroy(&actions);
+            if (failed != 0) {
+                pid_ = 0;
+                return false;
+            }
+            for (int tries = 0; tries < 100; ++tries) {
+                if (fs::exists(socket)) {
+                    setenv("DISPLAY", display.c_str(), 1);
+                    return true;
+                }
+                int status = 0;
+                if (waitpid(pid_, &status, WNOHANG) == pid_) {
+                    pid_ = 0;   // lost the race for this number; try the next
+                    break;
+                }
+                std::this_thread::sleep_for(std::chrono::milliseconds(50));
+            }
+            Stop();
+        }
+        return false;
+    }
+
+    void Stop()
+    {
+        if (pid_ > 0) {
+            kill(pid_, SIGTERM);
+            waitpid(pid_, nullptr, 0);
+            pid_ = 0;
+        }
+    }
+
+    ~DisplayServer() { Stop(); }
+
+private:
+    pid_t pid_ = 0;
+};
+
+class RenderGlTest : public testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        setenv("SDL_AUDIODRIVER", "dummy", 1);
+        server_ = new DisplayServer();
+        if (!server_->Start()) {
+            skipReason_ = "neither Xvfb nor a display is available";
+            return;
+        }
+        WindowSettings settings;
+        settings.hidden = true;
+        settings.title = "render test";
+        std::string error;
+        window_ = Window::Open(settings, error).release();
+        if (window_ == nullptr) {
+            skipReason_ = "no OpenGL window: " + error;
+        }
+    }
+
+    static void TearDownTestSuite()
+    {
+        delete window_;
+        window_ = nullptr;
+        delete server_;
+        server_ = nullptr;
+    }
+
+    void SetUp() override
+    {
+        if (window_ == nullptr) {
+            GTEST_SKIP() << skipReason_;
+        }
+        dir_ = fs::temp_directory_path() / ("zorvane_render_gl_" + std::to_string(getpid()));
+        fs::create_directories(dir_);
+        const Vec2 size = window_->DrawableSize();
+        Camera::SetViewportSize(size);
+        ui_ = &engine_.AddSystem(std::make_unique<UiSystem>(size));
+        engine_.AddSystem(std::make_unique<BloodOverlay>());
+        engine_.AddSystem(std::make_unique<FogSettings>()).enabled = false;
+        quality_ = &engine_.AddSystem(std::make_unique<QualitySettings>());
+        renderer_ = &engine_.AddSystem(std::make_unique<Renderer>(engine_, *window_));
+        ASSERT_TRUE(renderer_->Ready()) << renderer_->Error();
+    }
+
+    void TearDown() override
+    {
+        BloodOverlay::splashIntensity = 0.0f;
+        BloodOverlay::floorIntensity = 0.0f;
+        if (renderer_ != nullptr) {
+            renderer_->Shutdown();
+        }
+        std::error_code ignored;
+        fs::remove_all(dir_, ignored);
+    }
+
+    void AddCamera()
+    {
+        SceneObject& eye = engine_.CreateObject("eye");
+        eye.tag = std::string(Camera::kMainTag);
+        eye.AddComponent<Camera>().background = {0.02f, 0.02f, 0.03f, 1.0f};
+        Light& ambient = engine_.CreateObject("ambient").AddComponent<Light>();
+        ambient.kind = LightKind::Ambient;
+        ambient.intensity = 0.9f;
+    }
+
+    void AddBox(const Vec3& at, Rgba colour)
+    {
+        auto box = std::make_shared<const Mesh>(Mesh::Box({1.0f, 1.0f, 1.0f}));
+        SceneObject& object = engine_.CreateObject("box");
+        object.transform().SetPosition(at);
+        object.transform().SetRotation(Quat::Euler(0.0f, 20.0f, 0.0f));
+        MeshRenderer& renderer = object.AddComponent<MeshRenderer>();
+        renderer.mesh = box;
+        renderer.colour = colour;
+    }
+
+    Text& AddText(std::string_view content, Vec2 centre, Vec2 size)
+    {
+        SceneObject& canvas = engine_.CreateObject("canvas");
+        canvas.AddComponent<UiCanvas>();
+        SceneObject& label = engine_.CreateObject("label", &canvas.transform());
+        label.AddComponent<UiRect>().SetAnchor({0, 0}).SetAnchoredPosition(centre).SetSize(size);
+        Text& text = label.AddComponent<Text>();
+        text.SetText(content);
+        text.fontSize = 40.0f;
+        text.alignment = TextAlignment::MiddleCenter;
+        return text;
+    }
+
+    Picture Shot(const std::string& name)
+    {
+        engine_.RunFrame(1.0f / 60.0f);
+        const fs::path path = dir_ / name;
+        std::string error;
+        EXPECT_TRUE(renderer_->SaveScreenshot(path.string(), error)) << error;
+        return Load(path);
+    }
+
+    static bool Dark(Pixel p) { return p.r < 40 && p.g < 40 && p.b < 40; }
+    static bool Reddish(Pixel p) { return p.r > 120 && p.r > 2 * p.g && p.r > 2 * p.b; }
+
+    static inline DisplayServer* server_ = nullptr;
+    static inline Window* window_ = nullptr;
+    static inline std::string skipReason_;
+
+    Engine engine_;
+    UiSystem* ui_ = nullptr;
+    QualitySettings* quality_ = nullptr;
+    Renderer* renderer_ = nullptr;
+    fs::path dir_;
+};
+
+TEST_F(RenderGlTest, WindowHasCoreContextAndDefaultSize)
+{
+    EXPECT_EQ(window_->DrawableSize(), (Vec2{1280.0f, 720.0f}));
+    EXPECT_FALSE(window_->VersionText().empty());
+    EXPECT_NE(window_->VersionText().find("Core"), std::string::npos) << window_->VersionText();
+}
+
+TEST_F(RenderGlTest, RedBoxInFrontOfCameraShowsInUprightScreenshot)
+{
+    AddCamera();
+    AddBox({0.0f, 0.0f, 3.0f}, {0.9f, 0.1f, 0.1f, 1.0f});
+    // A green box above the centre tells top from bottom in the written file.
+    AddBox({0.0f, 1.1f, 3.0f}, {0.1f, 0.9f, 0.1f, 1.0f});
+    const Picture shot = Shot("box.png");
+    ASSERT_EQ(shot.width, 1280);
+    ASSERT_EQ(shot.height, 720);
+    EXPECT_TRUE(Reddish(shot.At(640, 360)));
+    EXPECT_TRUE(Dark(shot.At(2, 2)));
+    EXPECT_TRUE(Dark(shot.At(1277, 717)));
+    const Pixel above = shot.At(640, 360 - 230);
+    EXPECT_GT(above.g, 2 * above.r) << "the green box should be in the upper half of the image";
+}
+
+TEST_F(RenderGlTest, TextWidgetPutsPixelsWhereItStands)
+{
+    Text& text = AddText("", {640.0f, 200.0f}, {600.0f, 80.0f});
+    const Picture empty = Shot("empty.png");
+    text.SetText("Åland, Curaçao, Côte d'Ivoire");
+    const Picture written = Shot("text.png");
+    int changedInside = 0;
+    int changedOutside = 0;
+    for (int y = 0; y < 720; y += 2) {
+        for (int x = 0; x < 1280; x += 2) {
+            const Pixel a = empty.At(x, y);
+            const Pixel b = written.At(x, y);
+            const bool changed = std::abs(a.r - b.r) + std::abs(a.g - b.g) + std::abs(a.b - b.b) > 60;
+            const bool inside = x >= 340 && x < 940 && y >= 720 - 240 && y < 720 - 160;
+            (changed ? (inside ? changedInside : changedOutside) : x) += 1;
+        }
+    }
+    EXPECT_GT(changedInside, 300);
+    EXPECT_EQ(changedOutside, 0);
+}
+
+TEST_F(RenderGlTest, FullBloodOverlayReddensTheEdgesOnly)
+{
+    AddCamera();
+    BloodOverlay::floorIntensity = 1.0f;
+    const Picture shot = Shot("blood.png");
+    for (const auto& [x, y] : {std::pair{2, 360}, std::pair{1277, 360}, std::pair{640, 2}, std::pair{640, 717},
+                              std::pair{3, 3}}) {
+        EXPECT_TRUE(Reddish(shot.At(x, y))) << x << "," << y;
+    }
+    EXPECT_TRUE(Dark(shot.At(640, 360)));
+}
+
+TEST_F(RenderGlTest, QualityLevelSwitchesResizeTheSceneBufferAtOnce)
+{
+    AddCamera();
+    AddBox({0.0f, 0.0f, 3.0f}, {0.9f, 0.1f, 0.1f, 1.0f});
+    struct Case {
+        int level;
+        Vec2 scene;
+        bool multisampled;
+    };
+    for (const Case& c : {Case{0, {768.0f, 432.0f}, false}, Case{1, {1024.0f, 576.0f}, true},
+                          Case{2, {1280.0f, 720.0f}, true}, Case{0, {768.0f, 432.0f}, false}}) {
+        quality_->SetLevel(c.level);
+        EXPECT_EQ(renderer_->SceneBufferSize(), c.scene) << "level " << c.level;
+        EXPECT_EQ(renderer_->AntiAliasingSamples() > 1, c.multisampled) << "level " << c.level;
+        const Picture shot = Shot("quality" + std::to_string(c.level) + ".png");
+        EXPECT_EQ(shot.width, 1280);
+        EXPECT_TRUE(Reddish(shot.At(640, 360))) << "level " << c.level;
+    }
+}
+
+} // namespace
+} // namespace zv
