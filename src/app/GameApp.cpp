@@ -1,10 +1,16 @@
 #include "app/GameApp.h"
 
 #include "app/AppConfig.h"
+#include "content/DataError.h"
+#include "content/GameContent.h"
+#include "level/GameManager.h"
 #include "platform/core/Engine.h"
 #include "platform/core/HeadlessDriver.h"
 #include "platform/core/Log.h"
 #include "platform/prefs/PreferenceStore.h"
+#include "platform/runtime/EngineSetup.h"
+#include "platform/services/DesktopAddressOpener.h"
+#include "platform/services/HttpLeaderboardClient.h"
 
 #include <chrono>
 #include <cstdlib>
@@ -34,6 +40,21 @@ std::uint64_t ClockSeed()
     return static_cast<std::uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count());
 }
 
+GameContext ContextFrom(const AppConfig& config)
+{
+    GameContext context;
+    context.storePagePrefix = config.storePagePrefix;
+    context.privacyAddress = config.privacyAddress;
+    context.feedbackAddress = config.feedbackAddress;
+    context.videoChannelAddress = config.videoChannelAddress;
+    context.leaderboardBaseAddress = config.leaderboardBaseAddress;
+    context.leaderboardWriteCode = config.leaderboardWriteCode;
+    context.rewardedAdUnit = config.rewardedAdUnit;
+    context.bannerAdUnit = config.bannerAdUnit;
+    context.updateFeedAddress = config.updateFeedAddress;
+    return context;
+}
+
 } // namespace
 
 int GameApp::Run(const LaunchOptions& options)
@@ -47,14 +68,41 @@ int GameApp::Run(const LaunchOptions& options)
         return 0;
     }
 
-    const std::filesystem::path assets = options.assetsDir.empty() ? std::filesystem::path(ZORVANE_DEFAULT_ASSETS) : std::filesystem::path(options.assetsDir);
-    const std::filesystem::path configFile = options.configFile.empty() ? assets / "config.json" : std::filesystem::path(options.configFile);
+    const std::filesystem::path assets = options.assetsDir.empty() ? std::filesystem::path(ZORVANE_DEFAULT_ASSETS)
+                                                                   : std::filesystem::path(options.assetsDir);
+    const std::filesystem::path configFile =
+        options.configFile.empty() ? assets / "config.json" : std::filesystem::path(options.configFile);
     const AppConfig::Result loaded = AppConfig::Load(configFile);
     if (!loaded.config) {
         err_ << "zorvane: " << loaded.error << '\n';
         return kBadInput;
     }
     const AppConfig& config = *loaded.config;
+
+    // The data files are checked before anything is written, so a bad file changes nothing.
+    const std::uint64_t seed = options.seed.value_or(ClockSeed());
+    Engine engine(seed);
+    engine.app.identifier = config.applicationIdentifier;
+    engine.app.version = ZORVANE_VERSION;
+    engine.app.platform = options.android ? Platform::Android : Platform::Desktop;
+    EngineSetup::AddStandardSystems(engine);
+    GameContent::RegisterTemplates(engine);
+    std::unique_ptr<GameContext> context;
+    try {
+        context = GameContent::Load(engine, assets, ContextFrom(config));
+    } catch (const DataError& error) {
+        err_ << "zorvane: " << error.what() << '\n';
+        return kBadInput;
+    }
+    if (options.level && context->Level(*options.level) == nullptr) {
+        err_ << "zorvane: --level " << *options.level << ": no level file has that scene number\n";
+        return kBadInput;
+    }
+    if (options.gun && *options.gun >= static_cast<int>(context->catalogue.guns.size())) {
+        err_ << "zorvane: --gun " << *options.gun << ": expected an index below "
+             << context->catalogue.guns.size() << " (the number of guns in guns.json)\n";
+        return kBadInput;
+    }
 
     const std::filesystem::path dataDir = options.dataDir.empty() ? DefaultDataDir() : std::filesystem::path(options.dataDir);
     std::unique_ptr<PreferenceStore> store = PreferenceStore::Open(dataDir);
@@ -64,19 +112,21 @@ int GameApp::Run(const LaunchOptions& options)
         }
         return 0;
     }
-
-    const std::uint64_t seed = options.seed.value_or(ClockSeed());
-    Engine engine(seed);
-    engine.app.identifier = config.applicationIdentifier;
-    engine.app.version = ZORVANE_VERSION;
     engine.AddSystem(std::move(store));
+    HttpLeaderboardSettings board;
+    board.baseAddress = config.leaderboardBaseAddress;
+    board.writeCode = config.leaderboardWriteCode;
+    engine.AddSystem(std::make_unique<HttpLeaderboardClient>(board));
+    engine.AddSystem(std::make_unique<DesktopAddressOpener>());
     Log::Info("seed " + std::to_string(seed));
 
-    // The menu scene is built by the content layer; until a scene is registered, scene 0 is empty.
-    if (!engine.HasScene(0)) {
-        engine.RegisterScene(0, [](Engine&) {});
+    GameContent::RegisterScenes(engine, *context);
+    if (options.level) {
+        GameManager::currentGun = options.gun.value_or(0);
+        engine.LoadSceneNow(*options.level);
+    } else {
+        engine.LoadSceneNow(0);
     }
-    engine.LoadSceneNow(0);
 
     if (!options.headless) {
         Log::Info("this build has no window yet; running headless");

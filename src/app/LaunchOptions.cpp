@@ -31,7 +31,10 @@ std::string_view LaunchOptions::Usage()
            "                     (default: $XDG_DATA_HOME/zorvane or ~/.local/share/zorvane)\n"
            "  --assets DIR       folder with guns.json, levels/ and config.json\n"
            "  --config FILE      configuration file (default: <assets>/config.json)\n"
-           "  --dump-prefs       print every stored preference (key, kind, value), then exit\n";
+           "  --dump-prefs       print every stored preference (key, kind, value), then exit\n"
+           "  --level N          start level scene N straight away, without the menu\n"
+           "  --gun I            with the gun at catalogue index I (default 0)\n"
+           "  --platform NAME    desktop (default) or android\n";
 }
 
 LaunchOptions::Result LaunchOptions::Parse(std::span<const std::string_view> arguments)
@@ -94,6 +97,21 @@ LaunchOptions::Result LaunchOptions::Parse(std::span<const std::string_view> arg
                 ok = false;
             }
             o.seed = seed;
+        } else if (argument == "--level" || argument == "--gun") {
+            int number = 0;
+            ok = takeValue(value);
+            if (ok && (!ParseNumber(value, number) || number < 0)) {
+                result.error = std::string(argument) + " expects a whole number, 0 or more, not '" + std::string(value) + "'";
+                ok = false;
+            }
+            (argument == "--level" ? o.level : o.gun) = number;
+        } else if (argument == "--platform") {
+            ok = takeValue(value);
+            if (ok && value != "desktop" && value != "android") {
+                result.error = "--platform expects desktop or android, not '" + std::string(value) + "'";
+                ok = false;
+            }
+            o.android = value == "android";
         } else if (argument == "--data-dir" || argument == "--assets" || argument == "--config") {
             ok = takeValue(value);
             if (ok && value.empty()) {

@@ -15,6 +15,9 @@ struct LaunchOptions {
     bool headless = false;
     bool dumpPrefs = false;
     std::optional<int> frames;
+    std::optional<int> level;   // start this level scene straight away
+    std::optional<int> gun;     // with this catalogue index
+    bool android = false;       // behave as on Android (the back key works)
     std::optional<std::uint64_t> seed;
     std::string dataDir;
     std::string assetsDir;

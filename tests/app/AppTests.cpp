@@ -80,6 +80,8 @@ TEST(LaunchOptions, BadCommandLinesSayWhatIsWrong)
         {{"--seed", "banana"}, "--seed expects a whole number"},
         {{"--data-dir="}, "--data-dir expects a path"},
         {{"--headless=yes"}, "--headless takes no value"},
+        {{"--level", "one"}, "--level expects a whole number"},
+        {{"--platform", "ios"}, "--platform expects desktop or android"},
     };
     for (const Case& c : cases) {
         const auto r = Parse(c.arguments);
@@ -150,7 +152,61 @@ TEST(GameBinary, GarbagePrefsFileIsMovedAsideAndTheGameRuns)
         aside = aside || entry.path().filename().string().starts_with("prefs.db.unreadable-");
     }
     EXPECT_TRUE(aside);
-    EXPECT_EQ(RunGame("--dump-prefs --data-dir " + dir.quoted()).output, "");
+    // The fresh store holds only what this run's menu wrote on its first start.
+    const std::string dump = RunGame("--dump-prefs --data-dir " + dir.quoted()).output;
+    EXPECT_NE(dump.find("com.zorvane.gameEverUsed\tint\t1\n"), std::string::npos) << dump;
+    EXPECT_EQ(dump.find("BANK"), std::string::npos) << dump;
+}
+
+// A copy of the shipped assets in a temporary folder, with one file replaced.
+class BrokenAssets {
+public:
+    BrokenAssets(const std::string& relativePath, const std::string& text)
+    {
+        fs::copy(ZORVANE_ASSETS, dir_.path() / "assets", fs::copy_options::recursive);
+        std::ofstream(dir_.path() / "assets" / relativePath) << text;
+    }
+    std::string Arguments() const
+    {
+        return "--headless --frames 3 --assets '" + (dir_.path() / "assets").string() + "' --data-dir '" +
+               (dir_.path() / "data").string() + "'";
+    }
+    bool WroteData() const { return fs::exists(dir_.path() / "data"); }
+
+private:
+    TempDir dir_;
+};
+
+TEST(GameBinary, BadDataFilesStopTheGameWithOneLineAndWriteNothing)
+{
+    struct Case {
+        std::string file;
+        std::string text;
+        std::string fragment;
+    };
+    const std::vector<Case> cases = {
+        {"guns.json", "{\"guns\": []}", "guns.json: field 'guns': expected a list of at least 2 objects"},
+        {"levels/level1.json", "{\"name\": \"x\"", "level1.json: is not valid JSON"},
+        {"levels/level1.json", "{\"name\": \"x\", \"scene\": 1, \"nextScene\": 0}",
+         "level1.json: field 'playerStart' is missing"},
+    };
+    for (const Case& c : cases) {
+        const BrokenAssets assets(c.file, c.text);
+        const Outcome run = RunGame(assets.Arguments());
+        EXPECT_EQ(run.status, 2) << run.output;
+        EXPECT_EQ(std::count(run.output.begin(), run.output.end(), '\n'), 1) << run.output;
+        EXPECT_NE(run.output.find(c.fragment), std::string::npos) << run.output;
+        EXPECT_FALSE(assets.WroteData());
+    }
+}
+
+TEST(GameBinary, ALevelStartsStraightFromTheCommandLine)
+{
+    const TempDir dir;
+    const Outcome run = RunGame("--headless --frames 30 --seed 2 --level 1 --gun 1 --data-dir " + dir.quoted());
+    EXPECT_EQ(run.status, 0) << run.output;
+    EXPECT_EQ(RunGame("--headless --level 99 --data-dir " + dir.quoted()).status, 2);
+    EXPECT_EQ(RunGame("--headless --level 1 --gun 99 --data-dir " + dir.quoted()).status, 2);
 }
 
 } // namespace

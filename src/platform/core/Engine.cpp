@@ -73,13 +73,14 @@ void Engine::EndBuild()
     if (--buildDepth_ > 0) {
         return;
     }
-    // Creation callbacks may build more objects, which queue behind these.
+    // Creation callbacks may copy templates, which runs this again from inside the loop; each pass
+    // therefore takes its own batch.
     while (!awaitingActivation_.empty()) {
-        activationScratch_.swap(awaitingActivation_);
-        for (Component* component : activationScratch_) {
+        std::vector<Component*> batch;
+        batch.swap(awaitingActivation_);
+        for (Component* component : batch) {
             RefreshLiveState(*component);
         }
-        activationScratch_.clear();
     }
 }
 
@@ -311,11 +312,16 @@ void Engine::RunFrame(float unscaledDelta)
 
     accumulator_ += scaled;
     int steps = 0;
+    const float frameTime = clock.time + scaled;
     clock.inPhysicsStep = true;
     clock.deltaTime = clock.fixedStep;
     while (accumulator_ + 1e-6f >= clock.fixedStep && steps < clock.maxStepsPerFrame) {
         accumulator_ -= clock.fixedStep;
         ++steps;
+        // Inside a step the clock reads the step's own time, so rules measured in steps hold at any
+        // frame rate.
+        clock.fixedTime += clock.fixedStep;
+        clock.time = std::min(clock.fixedTime, frameTime);
         FlushStarts();
         for (std::size_t i = 0; i < stepList_.size(); ++i) {
             Component* c = stepList_[i];
@@ -334,7 +340,7 @@ void Engine::RunFrame(float unscaledDelta)
     clock.inPhysicsStep = false;
 
     clock.deltaTime = scaled;
-    clock.time += scaled;
+    clock.time = frameTime;
     FlushStarts();
     for (std::size_t i = 0; i < frameList_.size(); ++i) {
         Component* c = frameList_[i];

@@ -120,7 +120,6 @@ private:
     std::vector<Component*> frameList_;
     std::vector<Component*> stepList_;
     std::vector<Component*> awaitingActivation_;
-    std::vector<Component*> activationScratch_;
     std::vector<Component*> startQueue_;
     std::vector<Component*> startScratch_;
     std::vector<Ref<SceneObject>> destroyQueue_;
