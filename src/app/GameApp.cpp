@@ -10,7 +10,9 @@
 #include "platform/prefs/PreferenceStore.h"
 #include "platform/runtime/EngineSetup.h"
 #include "platform/services/DesktopAddressOpener.h"
+#include "platform/services/FeedUpdateService.h"
 #include "platform/services/HttpLeaderboardClient.h"
+#include "platform/services/SimulatedAdNetwork.h"
 
 #include <chrono>
 #include <cstdlib>
@@ -118,6 +120,9 @@ int GameApp::Run(const LaunchOptions& options)
     board.writeCode = config.leaderboardWriteCode;
     engine.AddSystem(std::make_unique<HttpLeaderboardClient>(board));
     engine.AddSystem(std::make_unique<DesktopAddressOpener>());
+    engine.AddSystem(std::make_unique<SimulatedAdNetwork>(engine, seed));
+    engine.AddSystem(std::make_unique<FeedUpdateService>(
+        engine, FeedUpdateSettings{config.updateFeedAddress, std::string(ZORVANE_VERSION)}));
     Log::Info("seed " + std::to_string(seed));
 
     GameContent::RegisterScenes(engine, *context);

@@ -33,7 +33,9 @@
 #include "platform/ui/Image.h"
 #include "platform/ui/Slider.h"
 #include "platform/ui/Toggle.h"
+#include "platform/ui/UiCanvas.h"
 #include "platform/ui/UiRect.h"
+#include "services/RatePanel.h"
 
 #include <array>
 
@@ -331,7 +333,8 @@ SceneObject& BuildEndPanel(Engine& engine, Transform& hud, const char* name, con
     return cover.object();
 }
 
-void BuildHud(Engine& engine, const LevelFile& level, UIManager& outcome, PlayerParts& player)
+void BuildHud(Engine& engine, const LevelFile& level, UIManager& outcome, PlayerParts& player,
+              const std::string& storePagePrefix)
 {
     SceneObject& canvas = UiKit::Canvas(engine, "Hud");
     Transform& hud = canvas.transform();
@@ -380,9 +383,10 @@ void BuildHud(Engine& engine, const LevelFile& level, UIManager& outcome, Player
                                        UiKit::Palette::Gold);
     outcome.operationDurationText = &UiKit::Label(engine, "DurationText", win.transform(), {0.5f, 0.5f},
                                                   {0.0f, -5.0f}, {560.0f, 44.0f}, "Time: 00:00", 32.0f);
-    UiKit::TextButton(engine, "RewardButton", win.transform(), {0.5f, 0.5f}, {0.0f, -75.0f}, {420.0f, 64.0f},
-                      "WATCH AD: x3 COINS", UiKit::Palette::ButtonLight, 26.0f);
     UIManager* ui = &outcome;
+    UiKit::TextButton(engine, "RewardButton", win.transform(), {0.5f, 0.5f}, {0.0f, -75.0f}, {420.0f, 64.0f},
+                      "WATCH AD: x3 COINS", UiKit::Palette::ButtonLight, 26.0f)
+        .onClick.AddListener([ui] { ui->CollectReward(); });
     const int next = level.nextScene;
     const int retry = level.retryScene;
     UiKit::TextButton(engine, "HomeButton", win.transform(), {0.5f, 0.5f}, {-150.0f, -160.0f}, {260.0f, 70.0f}, "HOME")
@@ -396,6 +400,8 @@ void BuildHud(Engine& engine, const LevelFile& level, UIManager& outcome, Player
         .onClick.AddListener([ui] { ui->GotoHome(); });
     UiKit::TextButton(engine, "RetryButton", lose.transform(), {0.5f, 0.5f}, {150.0f, -120.0f}, {260.0f, 70.0f}, "RETRY")
         .onClick.AddListener([ui, retry] { ui->Retry(retry); });
+
+    RatePanel(engine, *canvas.GetComponent<UiCanvas>(), true, storePagePrefix);
 }
 
 void ApplyEnvironment(Engine& engine, const LevelFile& level)
@@ -432,7 +438,10 @@ void LevelScene::Build(Engine& engine, const LevelFile& level, const GameContext
     PlayerParts player = BuildPlayer(engine, level);
     SceneObject& referee = engine.CreateObject("Referee");
     auto& outcome = referee.AddComponent<UIManager>();
-    BuildHud(engine, level, outcome, player);
+    BuildHud(engine, level, outcome, player, context.storePagePrefix);
+    if (const Template* pool = engine.templates().Find("Combat.ImpactPool")) {
+        engine.Instantiate(*pool, Vec3::Zero(), Quat::Identity());
+    }
 
     SceneObject& setup = engine.CreateObject("SpawnManager");
     setup.transform().SetPosition(level.spawnManagerPosition);

@@ -6,6 +6,7 @@
 #include "platform/prefs/PreferenceStore.h"
 #include "platform/ui/Slider.h"
 #include "platform/ui/Text.h"
+#include "services/AdBroker.h"
 
 #include <cmath>
 #include <cstdio>
@@ -109,6 +110,31 @@ void UIManager::UpdateHealth(float health)
     }
     if (health <= 0.0f && !Showing(losePanel)) {
         LoseGame("Died by Attack!");
+    }
+}
+
+void UIManager::CollectReward()
+{
+    if (AdBroker::Instance == nullptr) {
+        return;
+    }
+    // The advert may end after this level is gone; the reward then finds nothing to pay.
+    AdBroker::Instance->ShowRewardedAd([self = Ref<UIManager>(this)] {
+        if (UIManager* outcome = self.Get()) {
+            outcome->MultiplyEarning();
+        }
+    });
+}
+
+void UIManager::MultiplyEarning()
+{
+    const std::int32_t previous = earning_;
+    earning_ = previous * 3;
+    if (rewardText != nullptr) {
+        rewardText->SetText("Earned " + std::to_string(earning_));
+    }
+    if (prefs_ != nullptr) {
+        prefs_->SetInt(keys_->bank, prefs_->GetInt(keys_->bank) + (earning_ - previous));
     }
 }
 

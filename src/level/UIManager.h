@@ -36,6 +36,7 @@ public:
     void AddCollect(std::string_view tag);
     void LoseGame(std::string_view loseReason);
     void UpdateHealth(float health);
+    void CollectReward();
     void GotoHome();
     void Retry(std::int32_t sceneNum);
     void NextLevel(std::int32_t sceneNum);
@@ -52,6 +53,7 @@ public:
 
 private:
     void WinGame();
+    void MultiplyEarning();
     static bool Showing(const SceneObject* panel);
 
     std::int32_t enemyCount_ = 0;

@@ -8,6 +8,7 @@
 #include "platform/prefs/PreferenceStore.h"
 #include "platform/render/QualitySettings.h"
 #include "platform/services/AddressOpener.h"
+#include "services/AdBroker.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
@@ -343,5 +344,19 @@ void MenuManager::sendEmail(std::string_view toEmail, std::string_view emailSubj
     address.append(toEmail).append("?subject=").append(subject).append("&body=").append(body);
     OpenAddress(address);
 }
+
+void MenuManager::AdWatchEarn()
+{
+    if (AdBroker::Instance == nullptr) {
+        return;
+    }
+    AdBroker::Instance->ShowRewardedAd([self = Ref<MenuManager>(this)] {
+        if (MenuManager* menu = self.Get()) {
+            menu->GetAdMoney();
+        }
+    });
+}
+
+void MenuManager::GetAdMoney() { BuyMoney(500); }
 
 } // namespace zv

@@ -70,6 +70,7 @@ public:
     void LefttButton();
     void UnlockGunWithCoin();
     void BuyMoney(std::int32_t amount);
+    void AdWatchEarn();
     void PlayButton(std::int32_t scene);
     void ReadMoreAboutGun() {}
 
@@ -92,6 +93,7 @@ public:
     static std::string FloatText(float value);
 
 private:
+    void GetAdMoney();
     void ShowGun();
     void LeftRightButtons();
     void CheckLockStatus();

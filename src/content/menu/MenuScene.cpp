@@ -18,7 +18,10 @@
 #include "platform/ui/UiCanvas.h"
 #include "platform/ui/UiRect.h"
 #include "platform/ui/VerticalList.h"
+#include "services/AdBroker.h"
 #include "services/LeaderboardShowcase.h"
+#include "services/RatePanel.h"
+#include "services/UpdateManager.h"
 
 #include <array>
 #include <string>
@@ -342,7 +345,9 @@ SceneObject& BuildShop(UiBuilder& ui, Transform& canvas, MenuManager& menu)
                                       {0.0f, 1.0f});
         offer.onClick.AddListener([&menu, amount] { menu.BuyMoney(amount); });
     }
-    // The bottom strip is kept free for the rewarded-advert offer.
+    Button& advert = ui.MakeButton("AdvertOffer", *card, kTopLeft, {32.0f, -290.0f}, {576.0f, 64.0f},
+                                   Palette::kControl, "WATCH AN AD: +500", 28.0f, {0.0f, 1.0f});
+    advert.onClick.AddListener([&menu] { menu.AdWatchEarn(); });
     return shop;
 }
 
@@ -562,6 +567,20 @@ void MenuScene::Build(Engine& engine, const GameContext& context)
     Opens(*bar.shop, shop);
     Opens(*bar.settings, settings);
     Opens(*bar.leaderboard, boardPanel);
+
+    // The broker's own root survives scene loads; a copy made by a later menu removes itself.
+    SceneObject& brokerObject = engine.CreateObject("AdBroker");
+    AdBroker& broker = brokerObject.AddComponent<AdBroker>();
+    if (!context.rewardedAdUnit.empty()) {
+        broker._adUnitIdRewardedAndroid = context.rewardedAdUnit;
+        broker._adUnitIdRewardedIos = context.rewardedAdUnit;
+    }
+    if (!context.bannerAdUnit.empty()) {
+        broker._adUnitIdBannerAndroid = context.bannerAdUnit;
+        broker._adUnitIdBannerIos = context.bannerAdUnit;
+    }
+    RatePanel(engine, *canvasObject.GetComponent<UiCanvas>(), false, context.storePagePrefix);
+    engine.CreateObject("UpdateCheck").AddComponent<UpdateManager>();
 }
 
 } // namespace zv
