@@ -30,6 +30,7 @@ LevelFixture::LevelFixture()
         return monster;
     });
     GameManager::currentGun = 0;
+    context_.storePagePrefix = "market://details?id=";
     context_.catalogue.guns.push_back({"Test", "", "", "Pistol", "TestGun", 0, 1, 1, 1, &gun, &gun});
 
     LevelFile level;
@@ -54,6 +55,11 @@ void LevelFixture::Start(int hardness)
     engine_.RegisterScene(0, [](Engine&) {});
     engine_.LoadSceneNow(level().scene);
     Frames(2);
+}
+
+void LevelFixture::UseGun(std::string_view templateName)
+{
+    context_.catalogue.guns.front().gameGun = engine_.templates().Find(templateName);
 }
 
 UIManager& LevelFixture::outcome() { return *UIManager::Instance; }

@@ -24,6 +24,8 @@ public:
     ~LevelFixture();
 
     LevelFile& level() { return context_.levels.front(); }
+    // Carry a real gun of the game instead of the stand-in.
+    void UseGun(std::string_view templateName);
     void Start(int hardness = -1);  // -1 leaves "Hardness" unstored
     void Frames(int count) { driver_.Run(count); }
     void Seconds(float seconds) { driver_.RunFor(seconds); }
