@@ -1,6 +1,7 @@
 #include "app/GameApp.h"
 
 #include "app/AppConfig.h"
+#include "app/WindowLoop.h"
 #include "content/DataError.h"
 #include "content/GameContent.h"
 #include "level/GameManager.h"
@@ -8,6 +9,8 @@
 #include "platform/core/HeadlessDriver.h"
 #include "platform/core/Log.h"
 #include "platform/prefs/PreferenceStore.h"
+#include "platform/audio/SdlAudioOutput.h"
+#include "platform/render/gl/Window.h"
 #include "platform/runtime/EngineSetup.h"
 #include "platform/services/DesktopAddressOpener.h"
 #include "platform/services/FeedUpdateService.h"
@@ -81,13 +84,31 @@ int GameApp::Run(const LaunchOptions& options)
     }
     const AppConfig& config = *loaded.config;
 
+    // The window comes first and goes last, so the renderer can free what it made.
+    const bool windowed = !options.headless || !options.screenshot.empty();
+    std::unique_ptr<Window> window;
+    if (windowed && !options.dumpPrefs) {
+        WindowSettings settings;
+        settings.hidden = options.headless;
+        std::string error;
+        window = Window::Open(settings, error);
+        if (window == nullptr && !options.screenshot.empty()) {
+            err_ << "zorvane: --screenshot needs a display (or Xvfb): " << error << '\n';
+            return kBadInput;
+        }
+        if (window == nullptr) {
+            Log::Info("no window (" + error + "); running headless");
+        }
+    }
+
     // The data files are checked before anything is written, so a bad file changes nothing.
     const std::uint64_t seed = options.seed.value_or(ClockSeed());
     Engine engine(seed);
     engine.app.identifier = config.applicationIdentifier;
     engine.app.version = ZORVANE_VERSION;
     engine.app.platform = options.android ? Platform::Android : Platform::Desktop;
-    EngineSetup::AddStandardSystems(engine);
+    EngineSetup::AddStandardSystems(engine, window != nullptr && !options.headless ? std::make_unique<SdlAudioOutput>()
+                                                                                     : nullptr);
     GameContent::RegisterTemplates(engine);
     std::unique_ptr<GameContext> context;
     try {
@@ -133,8 +154,13 @@ int GameApp::Run(const LaunchOptions& options)
         engine.LoadSceneNow(0);
     }
 
-    if (!options.headless) {
-        Log::Info("this build has no window yet; running headless");
+    if (window != nullptr) {
+        const WindowLoop::Result run = WindowLoop::Run(engine, *window, options.frames, options.screenshot);
+        if (!run.error.empty()) {
+            err_ << "zorvane: " << run.error << '\n';
+            return 1;
+        }
+        return 0;
     }
     HeadlessDriver driver(engine);
     driver.Run(options.frames.value_or(kDefaultHeadlessFrames));

@@ -34,7 +34,8 @@ std::string_view LaunchOptions::Usage()
            "  --dump-prefs       print every stored preference (key, kind, value), then exit\n"
            "  --level N          start level scene N straight away, without the menu\n"
            "  --gun I            with the gun at catalogue index I (default 0)\n"
-           "  --platform NAME    desktop (default) or android\n";
+           "  --platform NAME    desktop (default) or android\n"
+           "  --screenshot FILE  draw the frames, then write the last one to FILE (PNG); with --frames\n";
 }
 
 LaunchOptions::Result LaunchOptions::Parse(std::span<const std::string_view> arguments)
@@ -112,6 +113,13 @@ LaunchOptions::Result LaunchOptions::Parse(std::span<const std::string_view> arg
                 ok = false;
             }
             o.android = value == "android";
+        } else if (argument == "--screenshot") {
+            ok = takeValue(value);
+            if (ok && !value.ends_with(".png")) {
+                result.error = "--screenshot expects a file name ending in .png, not '" + std::string(value) + "'";
+                ok = false;
+            }
+            o.screenshot = value;
         } else if (argument == "--data-dir" || argument == "--assets" || argument == "--config") {
             ok = takeValue(value);
             if (ok && value.empty()) {

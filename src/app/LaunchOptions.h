@@ -18,6 +18,7 @@ struct LaunchOptions {
     std::optional<int> level;   // start this level scene straight away
     std::optional<int> gun;     // with this catalogue index
     bool android = false;       // behave as on Android (the back key works)
+    std::string screenshot;     // write the last frame to this PNG
     std::optional<std::uint64_t> seed;
     std::string dataDir;
     std::string assetsDir;

@@ -415,6 +415,9 @@ void ApplyEnvironment(Engine& engine, const LevelFile& level)
     }
     if (TouchControls* controls = engine.FindSystem<TouchControls>()) {
         controls->enabled = true;
+        // The HUD carries its own torch toggle and zoom control; the keys and mouse buttons still work.
+        controls->GetButton(ControlButton::Zoom).visible = false;
+        controls->GetButton(ControlButton::Torch).visible = false;
     }
 }
 
@@ -427,7 +430,8 @@ void LevelScene::Build(Engine& engine, const LevelFile& level, const GameContext
     BuildGeometry(engine, level, nav);
     BuildLights(engine, level);
     BuildVolumes(engine, level.spawnAreas, "EnemySpawnArea", false, {});
-    BuildVolumes(engine, level.dangerZones, "DangerZone", true, {0.45f, 0.05f, 0.04f, 1.0f});
+    // Danger zones are felt, not seen: the monsters inside them notice the player.
+    BuildVolumes(engine, level.dangerZones, "DangerZone", false, {});
     BuildVolumes(engine, level.traps, "Trap", true, {0.3f, 0.28f, 0.1f, 1.0f});
     BuildDoors(engine, level);
     BuildLifts(engine, level);

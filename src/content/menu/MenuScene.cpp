@@ -6,6 +6,7 @@
 #include "menu/MenuManager.h"
 #include "menu/Rotate.h"
 #include "platform/core/Engine.h"
+#include "platform/input/TouchControls.h"
 #include "platform/physics/BoxCollider.h"
 #include "platform/render/Camera.h"
 #include "platform/render/Light.h"
@@ -532,6 +533,9 @@ void MenuScene::RegisterTemplates(Engine& engine)
 
 void MenuScene::Build(Engine& engine, const GameContext& context)
 {
+    if (TouchControls* controls = engine.FindSystem<TouchControls>()) {
+        controls->enabled = false;  // no walking or shooting in the menu
+    }
     SceneObject& menuObject = engine.CreateObject("Menu");
     MenuManager& menu = menuObject.AddComponent<MenuManager>();
     menu.gunList = &context.catalogue;

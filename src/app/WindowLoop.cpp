@@ -1,0 +1,89 @@
+#include "app/WindowLoop.h"
+
+#include "level/UIManager.h"
+#include "platform/core/Engine.h"
+#include "platform/input/Input.h"
+#include "platform/input/SdlInputSource.h"
+#include "platform/render/gl/Renderer.h"
+#include "platform/render/gl/Window.h"
+#include "platform/ui/UiSystem.h"
+
+#include <algorithm>
+#include <chrono>
+
+namespace zv {
+
+namespace {
+
+constexpr float kLongestFrame = 0.1f;
+// Headless-looking runs (a screenshot) keep the fixed frame so that they repeat from their seed.
+constexpr float kFixedFrame = 1.0f / 60.0f;
+
+// The mouse looks around while a level is being played and is free in menus and on the end panels.
+class PointerCapture {
+public:
+    void Update(Engine& engine, Input& input)
+    {
+        const bool inLevel = engine.CurrentScene() > 0;
+        const UIManager* outcome = UIManager::Instance;
+        const bool playing = inLevel && outcome != nullptr && !outcome->IsWon() && !outcome->IsLost();
+        if (input.KeyDown(Key::Escape)) {
+            released_ = !released_;
+        }
+        if (!playing) {
+            released_ = false;
+        }
+        const bool capture = playing && !released_;
+        if (capture != input.PointerCaptured()) {
+            input.SetPointerCaptured(capture);
+        }
+    }
+
+private:
+    bool released_ = false;
+};
+
+} // namespace
+
+WindowLoop::Result WindowLoop::Run(Engine& engine, Window& window, std::optional<int> frames,
+                                   const std::string& screenshot)
+{
+    Result result;
+    Renderer& renderer = engine.AddSystem(std::make_unique<Renderer>(engine, window));
+    if (!renderer.Ready()) {
+        result.error = "the renderer could not start: " + renderer.Error();
+        renderer.Shutdown();
+        return result;
+    }
+    Input& input = *engine.FindSystem<Input>();
+    SdlInputSource source = window.MakeInputSource(input);
+    PointerCapture capture;
+    const bool fixedFrames = !screenshot.empty();
+
+    auto last = std::chrono::steady_clock::now();
+    while (!engine.QuitRequested() && (!frames || result.framesRun < *frames)) {
+        if (!window.PumpEvents(&source)) {
+            break;
+        }
+        const auto now = std::chrono::steady_clock::now();
+        const float elapsed = std::chrono::duration<float>(now - last).count();
+        last = now;
+        const Vec2 size = window.DrawableSize();
+        input.SetScreenSize(static_cast<int>(size.x), static_cast<int>(size.y));
+        engine.RunFrame(fixedFrames ? kFixedFrame : std::min(elapsed, kLongestFrame));
+        capture.Update(engine, input);
+        source.SyncPointerCapture();
+        window.Swap();
+        ++result.framesRun;
+    }
+    if (!screenshot.empty()) {
+        std::string error;
+        if (!renderer.SaveScreenshot(screenshot, error)) {
+            result.error = "could not write the screenshot " + screenshot + ": " + error;
+        }
+    }
+    renderer.Shutdown();
+    return result;
+}
+
+} // namespace zv

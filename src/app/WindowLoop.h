@@ -1,0 +1,25 @@
+#pragma once
+
+#include <optional>
+#include <string>
+
+namespace zv {
+
+class Engine;
+class Window;
+
+// Runs the engine in the game's window: SDL events into the input, frames timed by the clock (a
+// stall is capped), the mouse captured for looking while a level is being played, Escape to let it go.
+class WindowLoop {
+public:
+    struct Result {
+        int framesRun = 0;
+        std::string error;  // empty when all went well
+    };
+
+    // Runs until the window closes, the game quits, or `frames` frames have run; then writes the last
+    // frame to `screenshot` when one is named.
+    static Result Run(Engine& engine, Window& window, std::optional<int> frames, const std::string& screenshot);
+};
+
+} // namespace zv
