@@ -17,7 +17,10 @@ Engine::~Engine()
     }
     routines_.Clear();
     objects_.clear();
-    systems_.clear();
+    // Later systems lean on earlier ones (the renderer on quality settings), so they go first.
+    while (!systems_.empty()) {
+        systems_.pop_back();
+    }
 }
 
 void Engine::RegisterScene(int number, SceneBuilder builder) { scenes_[number] = std::move(builder); }

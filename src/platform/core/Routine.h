@@ -20,7 +20,9 @@ struct WaitSeconds {
     float seconds;
 };
 
-// Resumed once per frame until `done` reports true.
+// Resumed once per frame until `done` reports true. With g++ 12, give it a lambda that captures
+// plain pointers or references: a lambda capturing a shared_ptr inside the co_await expression has
+// crashed, since the compiler mishandles such temporaries there.
 struct WaitUntil {
     std::function<bool()> done;
 };
