@@ -1,5 +1,6 @@
 #include "content/LevelScene.h"
 
+#include "content/ControlsWhilePlaying.h"
 #include "content/GameContext.h"
 #include "content/LiftMover.h"
 #include "content/MessageBlink.h"
@@ -442,6 +443,7 @@ void LevelScene::Build(Engine& engine, const LevelFile& level, const GameContext
     PlayerParts player = BuildPlayer(engine, level);
     SceneObject& referee = engine.CreateObject("Referee");
     auto& outcome = referee.AddComponent<UIManager>();
+    referee.AddComponent<ControlsWhilePlaying>();
     BuildHud(engine, level, outcome, player, context.storePagePrefix);
     if (const Template* pool = engine.templates().Find("Combat.ImpactPool")) {
         engine.Instantiate(*pool, Vec3::Zero(), Quat::Identity());

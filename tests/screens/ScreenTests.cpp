@@ -1,0 +1,242 @@
+#include "support/DisplayServer.h"
+
+#include "content/GameContent.h"
+#include "level/InteractionController.h"
+#include "level/UIManager.h"
+#include "platform/core/Engine.h"
+#include "platform/core/HeadlessDriver.h"
+#include "platform/prefs/PreferenceStore.h"
+#include "platform/render/gl/Renderer.h"
+#include "platform/render/gl/Window.h"
+#include "platform/runtime/EngineSetup.h"
+#include "platform/services/FakeLeaderboardClient.h"
+#include "platform/services/FakeUpdateService.h"
+#include "platform/services/RecordingAddressOpener.h"
+#include "platform/services/SimulatedAdNetwork.h"
+#include "platform/ui/Button.h"
+#include "services/AdBroker.h"
+
+#include <gtest/gtest.h>
+
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wold-style-cast"
+#pragma GCC diagnostic ignored "-Wcast-align"
+#pragma GCC diagnostic ignored "-Wshadow"
+#pragma GCC diagnostic ignored "-Wimplicit-fallthrough"
+#pragma GCC diagnostic ignored "-Wmissing-field-initializers"
+#pragma GCC diagnostic ignored "-Wsign-compare"
+#pragma GCC diagnostic ignored "-Wunused-parameter"
+#define STB_IMAGE_IMPLEMENTATION
+#define STBI_ONLY_PNG
+#include <stb/stb_image.h>
+#pragma GCC diagnostic pop
+
+#include <filesystem>
+#include <set>
+#include <thread>
+
+namespace zv {
+namespace {
+
+namespace fs = std::filesystem;
+
+struct PictureCheck {
+    int colours = 0;      // distinct colours at 5 bits a channel
+    bool readable = false;
+};
+
+PictureCheck Examine(const fs::path& file)
+{
+    PictureCheck check;
+    int width = 0;
+    int height = 0;
+    int channels = 0;
+    unsigned char* data = stbi_load(file.c_str(), &width, &height, &channels, 3);
+    if (data == nullptr) {
+        return check;
+    }
+    check.readable = width == 1280 && height == 720;
+    std::set<int> seen;
+    for (int i = 0; i < width * height; i += 7) {
+        const unsigned char* p = data + static_cast<std::ptrdiff_t>(i) * 3;
+        seen.insert((p[0] >> 3) << 10 | (p[1] >> 3) << 5 | (p[2] >> 3));
+    }
+    stbi_image_free(data);
+    check.colours = static_cast<int>(seen.size());
+    return check;
+}
+
+SceneObject* FindBelow(Transform& from, std::string_view name)
+{
+    if (from.object().name == name) {
+        return &from.object();
+    }
+    for (Transform* child : from.Children()) {
+        if (SceneObject* found = FindBelow(*child, name)) {
+            return found;
+        }
+    }
+    return nullptr;
+}
+
+// The real game with its real content, drawn into a hidden window on our own X server.
+class Screens : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        setenv("SDL_AUDIODRIVER", "dummy", 1);
+        server_ = new test::DisplayServer();
+        if (!server_->Start()) {
+            skip_ = "neither Xvfb nor a display is available";
+            return;
+        }
+        WindowSettings settings;
+        settings.hidden = true;
+        std::string error;
+        window_ = Window::Open(settings, error).release();
+        if (window_ == nullptr) {
+            skip_ = "no OpenGL window: " + error;
+        }
+        const char* keep = std::getenv("ZORVANE_SCREENSHOT_DIR");
+        outDir_ = keep != nullptr ? fs::path(keep) : fs::temp_directory_path() / "zorvane-screens";
+        fs::create_directories(outDir_);
+    }
+
+    static void TearDownTestSuite()
+    {
+        delete window_;
+        window_ = nullptr;
+        delete server_;
+        server_ = nullptr;
+    }
+
+    void SetUp() override
+    {
+        if (!skip_.empty()) {
+            GTEST_SKIP() << skip_;
+        }
+        EngineSetup::AddStandardSystems(engine_);
+        engine_.AddSystem(PreferenceStore::OpenInMemory());
+        board_ = &engine_.AddSystem(std::make_unique<FakeLeaderboardClient>());
+        engine_.AddSystem(std::make_unique<RecordingAddressOpener>());
+        adverts_ = &engine_.AddSystem(std::make_unique<SimulatedAdNetwork>(engine_, 3));
+        adverts_->startupDelayMs = 1;
+        adverts_->loadDelayMs = 1;
+        adverts_->eventDelayMs = 1;
+        adverts_->fillRate = 1.0f;
+        adverts_->openFailureRate = 0.0f;
+        GameContent::RegisterTemplates(engine_);
+        engine_.AddSystem(std::make_unique<FakeUpdateService>());
+        GameContext addresses;
+        addresses.storePagePrefix = "market://details?id=";
+        context_ = GameContent::Load(engine_, ZORVANE_TEST_ASSETS, addresses);
+        GameContent::RegisterScenes(engine_, *context_);
+        renderer_ = &engine_.AddSystem(std::make_unique<Renderer>(engine_, *window_));
+        ASSERT_TRUE(renderer_->Ready()) << renderer_->Error();
+    }
+
+    void TearDown() override
+    {
+        if (renderer_ != nullptr) {
+            renderer_->Shutdown();
+        }
+    }
+
+    void Frames(int count)
+    {
+        for (int i = 0; i < count; ++i) {
+            engine_.RunFrame(1.0f / 60.0f);
+            window_->Swap();
+        }
+    }
+
+    // Waits in real time for the simulated network's worker threads, a frame at a time.
+    template <class Ready>
+    bool FramesUntil(Ready ready, int limit = 600)
+    {
+        for (int i = 0; i < limit && !ready(); ++i) {
+            Frames(1);
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+        return ready();
+    }
+
+    void Shoot(const std::string& name)
+    {
+        Frames(2);
+        const fs::path file = outDir_ / (name + ".png");
+        std::string error;
+        ASSERT_TRUE(renderer_->SaveScreenshot(file.string(), error)) << error;
+        const PictureCheck check = Examine(file);
+        EXPECT_TRUE(check.readable) << file;
+        EXPECT_GT(check.colours, 60) << name << " looks like a flat fill";
+    }
+
+    static inline test::DisplayServer* server_ = nullptr;
+    static inline Window* window_ = nullptr;
+    static inline std::string skip_;
+    static inline fs::path outDir_;
+
+    Engine engine_{5};
+    FakeLeaderboardClient* board_ = nullptr;
+    SimulatedAdNetwork* adverts_ = nullptr;
+    Renderer* renderer_ = nullptr;
+    std::unique_ptr<GameContext> context_;
+};
+
+TEST_F(Screens, MenuLeaderboardAndAdvert)
+{
+    engine_.LoadSceneNow(0);
+    Frames(10);
+    Shoot("menu");
+
+    board_->SetBoardText("Ash Reaper|41|0|Norway|2026-12-01\nD-FOX+RIDER|37|0|Finland|2026-12-02\n"
+                         "Mira|22|0|Estonia|2026-12-03\nGrim+Joe|9|0|Poland|2026-12-04\nNox|3|0|Chile|2026-12-05\n");
+    SceneObject* canvas = engine_.FindObject("MenuCanvas");
+    ASSERT_NE(canvas, nullptr);
+    SceneObject* ranks = FindBelow(canvas->transform(), "LeaderboardButton");
+    ASSERT_NE(ranks, nullptr);
+    ranks->GetComponent<Button>()->Click();
+    SceneObject* submit = FindBelow(canvas->transform(), "Submit");
+    ASSERT_NE(submit, nullptr);
+    submit->GetComponent<Button>()->Click();
+    HeadlessDriver(engine_).RunFor(2.2f);  // the list is rebuilt two seconds after a submit
+    Shoot("leaderboard");
+
+    ASSERT_TRUE(FramesUntil([] { return AdBroker::Instance != nullptr; }));
+    bool paid = false;
+    ASSERT_TRUE(FramesUntil([&] {
+        AdBroker::Instance->ShowRewardedAd([&paid] { paid = true; });
+        return adverts_->CountdownLeft() > 0.0f;
+    }));
+    Shoot("advert");
+}
+
+TEST_F(Screens, EveryLevelInPlayAndTheEndPanels)
+{
+    for (const LevelFile& level : context_->levels) {
+        engine_.LoadSceneNow(level.scene);
+        Frames(30);
+        Shoot("level" + std::to_string(level.scene));
+    }
+    engine_.LoadSceneNow(context_->levels.front().scene);
+    Frames(5);
+    UIManager& outcome = *UIManager::Instance;
+    for (int i = 0; i < outcome.ShouldKillCount(); ++i) {
+        outcome.AddKilledEnemy(i == 0, "HEADSHOT");
+    }
+    ASSERT_TRUE(outcome.IsWon());
+    Shoot("win");
+
+    engine_.LoadSceneNow(context_->levels.front().scene);
+    Frames(5);
+    for (int blow = 0; blow < 3; ++blow) {
+        InteractionController::Instance->GetDamage(1);
+    }
+    ASSERT_TRUE(UIManager::Instance->IsLost());
+    Frames(30);
+    Shoot("lose");
+}
+
+} // namespace
+} // namespace zv
