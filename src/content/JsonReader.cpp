@@ -9,6 +9,16 @@
 
 namespace zv {
 
+namespace {
+
+// A finite double can still be too large for the float it is read into, which would load as infinity.
+bool FitsInFloat(double value)
+{
+    return std::isfinite(value) && std::fabs(value) <= static_cast<double>(std::numeric_limits<float>::max());
+}
+
+} // namespace
+
 JsonReader::JsonReader(const nlohmann::json& node, std::string file, std::string path)
     : node_(node), file_(std::move(file)), path_(std::move(path))
 {
@@ -31,6 +41,8 @@ nlohmann::json JsonReader::ParseFile(const std::filesystem::path& file)
     } catch (const nlohmann::json::parse_error& error) {
         throw DataError(file.string() + ": is not valid JSON (at byte " + std::to_string(error.byte) +
                         "); expected a JSON object");
+    } catch (const nlohmann::json::exception&) {
+        throw DataError(file.string() + ": holds a number too large to read; expected numbers of ordinary size");
     }
 }
 
@@ -135,6 +147,10 @@ std::int32_t JsonReader::Int(std::string_view field) const
     if (!value.is_number_integer()) {
         Fail(field, "a whole number");
     }
+    // Above the signed range a number reads back wrapped to a negative one, so refuse it first.
+    if (value.is_number_unsigned() && value.get<std::uint64_t>() > std::numeric_limits<std::int32_t>::max()) {
+        Fail(field, "a whole number that fits in 32 bits");
+    }
     const auto n = value.get<std::int64_t>();
     if (n < std::numeric_limits<std::int32_t>::min() || n > std::numeric_limits<std::int32_t>::max()) {
         Fail(field, "a whole number that fits in 32 bits");
@@ -150,8 +166,8 @@ std::int32_t JsonReader::Int(std::string_view field, std::int32_t fallback) cons
 float JsonReader::Float(std::string_view field) const
 {
     const nlohmann::json& value = Required(field, "a number");
-    if (!value.is_number() || !std::isfinite(value.get<double>())) {
-        Fail(field, "a number");
+    if (!value.is_number() || !FitsInFloat(value.get<double>())) {
+        Fail(field, "a number within +-3.4e38");
     }
     return value.get<float>();
 }
@@ -173,7 +189,7 @@ Vec3 JsonReader::Vector(std::string_view field) const
 {
     const nlohmann::json& value = Required(field, "a list of three numbers [x, y, z]");
     if (!value.is_array() || value.size() != 3 ||
-        !std::all_of(value.begin(), value.end(), [](const nlohmann::json& n) { return n.is_number() && std::isfinite(n.get<double>()); })) {
+        !std::all_of(value.begin(), value.end(), [](const nlohmann::json& n) { return n.is_number() && FitsInFloat(n.get<double>()); })) {
         Fail(field, "a list of three numbers [x, y, z]");
     }
     return {value[0].get<float>(), value[1].get<float>(), value[2].get<float>()};

@@ -164,3 +164,32 @@ TEST_F(DataFiles, FolderRefusesTwoLevelsWithOneSceneNumber)
 
 } // namespace
 } // namespace zv
+
+namespace zv {
+namespace {
+
+TEST_F(DataFiles, NumbersOutOfRangeAreRefusedNotWrappedOrMadeInfinite)
+{
+    const std::string base = kLevel;
+    const auto with = [&](const std::string& from, const std::string& to) {
+        std::string text = base;
+        text.replace(text.find(from), from.size(), to);
+        return text;
+    };
+    const std::vector<std::pair<std::string, std::string>> cases = {
+        {with("\"scene\": 1", "\"scene\": 1e400"), "holds a number too large to read"},
+        {with("\"openValue\": -88", "\"openValue\": 18446744073709551528"), "field 'doors[0].openValue': expected a whole number that fits in 32 bits"},
+        {with("\"nextScene\": 2", "\"nextScene\": 18446744073709551614"), "field 'nextScene': expected a whole number that fits in 32 bits"},
+        {with("\"size\": [80, 1, 80]", "\"size\": [1e39, 1, 80]"), "field 'geometry[0].size': expected a list of three numbers"},
+    };
+    for (const auto& [text, expected] : cases) {
+        const fs::path file = Write("range.json", text);
+        const std::string error = ErrorOf([&] { LevelFileLoader::Load(file, templates_); });
+        EXPECT_NE(error.find(expected), std::string::npos) << "expected: " << expected << "\ngot: " << error;
+    }
+    const fs::path guns = Write("guns.json", "{\"guns\": [" + Gun("P9", ", \"bulletFireRate\": 1e39") + "," + Gun("X") + "]}");
+    EXPECT_NE(ErrorOf([&] { CatalogueLoader::Load(guns, templates_); }).find("expected a number within"), std::string::npos);
+}
+
+} // namespace
+} // namespace zv
