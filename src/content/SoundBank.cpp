@@ -1,29 +1,10 @@
 #include "content/SoundBank.h"
 
-#include "platform/audio/ClipSynth.h"
+#include "content/SynthShapes.h"
 
 namespace zv {
 
-namespace {
-
-Envelope Env(float attack, float hold, float decay, float curve = 2.0f)
-{
-    Envelope e;
-    e.attack = attack;
-    e.hold = hold;
-    e.decay = decay;
-    e.curve = curve;
-    return e;
-}
-
-SynthLayer At(SynthLayer layer, float offset, float amplitude)
-{
-    layer.offset = offset;
-    layer.amplitude = amplitude;
-    return layer;
-}
-
-} // namespace
+using namespace synth;
 
 std::shared_ptr<const AudioClip> SoundBank::Collect()
 {

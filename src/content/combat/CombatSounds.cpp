@@ -1,43 +1,14 @@
 #include "content/combat/CombatSounds.h"
 
-#include "platform/audio/ClipSynth.h"
+#include "content/SynthShapes.h"
 
 #include <string>
 
 namespace zv {
 
+using namespace synth;
+
 namespace {
-
-Envelope Env(float attack, float hold, float decay, float curve = 2.0f)
-{
-    Envelope e;
-    e.attack = attack;
-    e.hold = hold;
-    e.decay = decay;
-    e.curve = curve;
-    return e;
-}
-
-SynthLayer At(SynthLayer layer, float offset, float amplitude)
-{
-    layer.offset = offset;
-    layer.amplitude = amplitude;
-    return layer;
-}
-
-SynthLayer Filtered(SynthLayer layer, float fromHz, float toHz)
-{
-    layer.lowPassStartHz = fromHz;
-    layer.lowPassEndHz = toHz;
-    return layer;
-}
-
-SynthLayer Wobbling(SynthLayer layer, float hz, float depth)
-{
-    layer.wobbleHz = hz;
-    layer.wobbleDepth = depth;
-    return layer;
-}
 
 // A crack of bright noise over a falling thump.
 CombatSounds::Clip Shot(const std::string& name, float seconds, float crackHz, float thumpHz, std::uint32_t seed)
