@@ -3,6 +3,8 @@ add_library(zorvane_warnings INTERFACE)
 target_compile_options(zorvane_warnings INTERFACE
   -Wall -Wextra -Wpedantic -Wshadow -Wnon-virtual-dtor -Wold-style-cast
   -Wcast-align -Woverloaded-virtual -Wimplicit-fallthrough
+  # g++ 12 at -O3 reports -Wrestrict inside std::string concatenation where there is none.
+  $<$<CXX_COMPILER_ID:GNU>:-Wno-restrict>
   $<$<BOOL:${ZORVANE_WERROR}>:-Werror>)
 
 # zorvane_module(name SOURCES... DEPS...) makes one static library per engine or game folder.

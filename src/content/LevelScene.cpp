@@ -143,6 +143,7 @@ void BuildVolumes(Engine& engine, const std::vector<LevelFile::Volume>& volumes,
         object.transform().SetLocalScale(volume.size);
         auto& collider = object.AddComponent<BoxCollider>();
         collider.isTrigger = true;
+        collider.charactersOnly = true;  // only the player's body reacts to these volumes
         if (visible) {
             Primitives::Look look;
             look.colour = colour;
@@ -216,6 +217,7 @@ void BuildLifts(Engine& engine, const LevelFile& level)
         guard.transform().SetLocalPosition({0.0f, lift.size.y * 0.5f + 1.0f, 0.0f});
         auto& volume = guard.AddComponent<BoxCollider>();
         volume.isTrigger = true;
+        volume.charactersOnly = true;
         volume.size = {lift.size.x * 0.9f, 2.0f, lift.size.z * 0.9f};
         guard.AddComponent<Fix_elevator_fall>();
     }

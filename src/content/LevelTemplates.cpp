@@ -43,6 +43,7 @@ void RegisterFirstAid(Engine& engine)
         root.tag = "FirstAid";
         auto& volume = root.AddComponent<BoxCollider>();
         volume.isTrigger = true;
+        volume.charactersOnly = true;
         volume.size = {1.2f, 1.6f, 1.2f};
         volume.center = {0.0f, 0.8f, 0.0f};
         Primitives::Look white{{0.9f, 0.9f, 0.88f, 1.0f}, SurfaceTexture::Plain, 1.0f, {0.1f, 0.1f, 0.1f, 1.0f}};

@@ -560,5 +560,20 @@ TEST_F(MotorTest, IsTheMovingSideOfTriggersAndIsSeenByRaysAndBodies)
     EXPECT_EQ(log->lastOther, shot.object().GetComponent<SphereCollider>());
 }
 
+TEST_F(MotorTest, ACharactersOnlyTriggerIsSetOffByTheBodyAloneNotByBodies)
+{
+    SceneObject& zone = Box("zone", {0.0f, 1.0f, 3.0f}, {2.0f, 2.0f, 1.0f}, true);
+    zone.GetComponent<BoxCollider>()->charactersOnly = true;
+    auto& zoneLog = zone.AddComponent<Recorder>();
+    RigidBody& crate = Ball("crate", {3.0f, 1.0f, 3.0f}, 0.25f);
+    crate.isKinematic = true;
+    crate.object().AddComponent<Mover>(Vec3{-5.0f, 0.0f, 0.0f});
+    motor->SetMoveVelocity({0.0f, 0.0f, 3.0f});
+    Steps(100);
+    EXPECT_LT(crate.transform().Position().x, -3.0f);  // it went right through the zone
+    EXPECT_EQ(zoneLog.enters, 1);
+    EXPECT_EQ(zoneLog.lastEntered, motor);
+}
+
 } // namespace
 } // namespace zv

@@ -19,6 +19,9 @@ class RigidBody;
 class Collider : public Component {
 public:
     bool isTrigger = false;
+    // A trigger only characters set off (the player's body): bodies pass it without being tested
+    // against it at all, which keeps large zones cheap in crowds. Read when it enters the world.
+    bool charactersOnly = false;
     Vec3 center;  // offset in the object's local space
 
     ~Collider() override;

@@ -333,8 +333,11 @@ void PhysicsWorld::RemoveCollider(Collider& collider)
     }
     Unplace(collider);
 
-    // Whatever it overlapped hears that it left; pending begins involving it are dropped.
-    std::vector<Impl::Pair> exits;
+    // Whatever it overlapped hears that it left; pending begins involving it are dropped. The list's
+    // storage is kept between calls (pooled objects switch off often); a call made from inside a
+    // callback below simply starts with an empty one.
+    std::vector<Impl::Pair> exits = std::move(w.exitScratch);
+    exits.clear();
     std::erase_if(w.touching, [&](const Impl::Pair& p) {
         if (p.a != &collider && p.b != &collider) {
             return false;
@@ -359,6 +362,10 @@ void PhysicsWorld::RemoveCollider(Collider& collider)
             SendTrigger(other, collider, false);
         }
         SendTrigger(collider, other, false);
+    }
+    exits.clear();
+    if (exits.capacity() > w.exitScratch.capacity()) {
+        w.exitScratch = std::move(exits);
     }
 }
 
@@ -542,6 +549,9 @@ void PhysicsWorld::Place(Collider& c)
         flags |= owner != nullptr ? btCollisionObject::CF_KINEMATIC_OBJECT : btCollisionObject::CF_STATIC_OBJECT;
         group = owner != nullptr ? kBodyTrigger : kStaticTrigger;
         mask = owner != nullptr ? kBodyTriggerMask : kStaticTriggerMask;
+        if (c.charactersOnly) {
+            mask = kCharacter | kQuery;
+        }
     } else {
         flags |= btCollisionObject::CF_STATIC_OBJECT;
     }

@@ -54,6 +54,8 @@ struct PhysicsWorld::Impl {
     std::vector<Collider*> gatherScratch;
 
     std::vector<Pair> touching;
+
+    std::vector<Pair> exitScratch;
     std::vector<std::uint32_t> touchingOrder;  // indices of `touching` sorted by pair
     std::vector<Pair> fresh;
     std::vector<std::uint32_t> freshOrder;

@@ -1,0 +1,80 @@
+#include "BulletVolley.h"
+
+#include "BenchWorld.h"
+#include "content/LevelFile.h"
+#include "platform/core/Bounds.h"
+#include "platform/core/Engine.h"
+#include "platform/physics/RigidBody.h"
+
+#include <stdexcept>
+
+namespace zv {
+
+namespace {
+
+constexpr float kInsetFromEdge = 2.0f;
+
+Bounds LevelBounds(const LevelFile& level)
+{
+    Bounds bounds{level.playerStart, level.playerStart};
+    for (const LevelFile::Block& block : level.geometry) {
+        bounds.Encapsulate(block.position - block.size * 0.5f);
+        bounds.Encapsulate(block.position + block.size * 0.5f);
+    }
+    return bounds;
+}
+
+} // namespace
+
+BulletVolley::BulletVolley(Engine& engine, const LevelFile& level, float floorHeight) : now_(engine.clock.time)
+{
+    const Template* bullet = engine.templates().Find("Combat.Bullet");
+    if (bullet == nullptr) {
+        throw std::runtime_error("template 'Combat.Bullet' is not registered");
+    }
+    const Bounds bounds = LevelBounds(level);
+    const float west = bounds.min.x + kInsetFromEdge;
+    const float east = bounds.max.x - kInsetFromEdge;
+    const float y = floorHeight + kHeightAboveFloor;
+    flightSeconds_ = (east - west) / kSpeed + 0.2f;
+    for (int i = 0; i < kBullets; ++i) {
+        const float share = (static_cast<float>(i) + 0.5f) / kBullets;
+        const float z = bounds.min.z + kInsetFromEdge + (bounds.max.z - bounds.min.z - 2.0f * kInsetFromEdge) * share;
+        const bool eastward = i % 2 == 0;
+        lanes_.push_back({{eastward ? west : east, y, z}, {eastward ? kSpeed : -kSpeed, 0.0f, 0.0f}});
+        SceneObject& copy = engine.Instantiate(*bullet, lanes_.back().start, Quat::Identity());
+        bullets_.push_back(&copy);
+        bodies_.push_back(copy.GetComponent<RigidBody>());
+        firedAt_.push_back(0.0f);
+    }
+    for (std::size_t i = 0; i < bullets_.size(); ++i) {
+        Fire(i);
+    }
+}
+
+void BulletVolley::Refire(float now)
+{
+    now_ = now;
+    for (std::size_t i = 0; i < bullets_.size(); ++i) {
+        if (!bullets_[i]->ActiveSelf() || now - firedAt_[i] > flightSeconds_) {
+            Fire(i);
+        }
+    }
+}
+
+// As a gun fires its pooled bullets: off, placed, on, then one push that gives it its speed.
+void BulletVolley::Fire(std::size_t index)
+{
+    SceneObject& bullet = *bullets_[index];
+    RigidBody& body = *bodies_[index];
+    const Lane& lane = lanes_[index];
+    bullet.SetActive(false);
+    body.SetVelocity(Vec3::Zero());
+    body.SetAngularVelocity(Vec3::Zero());
+    bullet.transform().SetPositionAndRotation(lane.start, Quat::Identity());
+    bullet.SetActive(true);
+    body.AddForce(lane.velocity * (body.mass / BenchWorld::kStep));
+    firedAt_[index] = now_;
+}
+
+} // namespace zv
