@@ -2,6 +2,7 @@
 
 #include "app/AppConfig.h"
 #include "app/WindowLoop.h"
+#include "app/pilot/Pilot.h"
 #include "content/DataError.h"
 #include "content/GameContent.h"
 #include "level/GameManager.h"
@@ -28,6 +29,17 @@ namespace {
 
 constexpr int kBadInput = 2;
 constexpr int kDefaultHeadlessFrames = 600;
+// Ten minutes of game time a level before the pilot is taken to be stuck.
+constexpr int kAutoplayFramesPerLevel = 60 * 600;
+
+int PilotStatus(const Pilot& pilot)
+{
+    if (!pilot.Done()) {
+        Log::Error("autoplay: the pilot did not finish its levels in the frames it was given");
+        return 1;
+    }
+    return pilot.ExitStatus();
+}
 
 std::filesystem::path DefaultDataDir()
 {
@@ -147,7 +159,26 @@ int GameApp::Run(const LaunchOptions& options)
     Log::Info("seed " + std::to_string(seed));
 
     GameContent::RegisterScenes(engine, *context);
-    if (options.level) {
+    std::unique_ptr<Pilot> pilot;
+    if (options.autoplay) {
+        PilotOptions flight;
+        flight.firstLevel = options.levels ? options.levels->first : context->levels.front().scene;
+        flight.lastLevel = options.levels ? options.levels->second : context->levels.back().scene;
+        flight.name = options.name;
+        flight.report = &out_;
+        if (context->Level(flight.firstLevel) == nullptr || context->Level(flight.lastLevel) == nullptr) {
+            err_ << "zorvane: --levels " << flight.firstLevel << "-" << flight.lastLevel
+                 << ": expected scene numbers of level files\n";
+            return kBadInput;
+        }
+        pilot = std::make_unique<Pilot>(engine, flight);
+        // The first level is reached through the menu, as a player would; later ones directly.
+        if (flight.firstLevel == context->levels.front().scene) {
+            engine.LoadSceneNow(0);
+        } else {
+            engine.LoadSceneNow(flight.firstLevel);
+        }
+    } else if (options.level) {
         GameManager::currentGun = options.gun.value_or(0);
         engine.LoadSceneNow(*options.level);
     } else {
@@ -155,12 +186,22 @@ int GameApp::Run(const LaunchOptions& options)
     }
 
     if (window != nullptr) {
-        const WindowLoop::Result run = WindowLoop::Run(engine, *window, options.frames, options.screenshot);
+        const WindowLoop::Result run =
+            WindowLoop::Run(engine, *window, options.frames, options.screenshot, pilot.get());
         if (!run.error.empty()) {
             err_ << "zorvane: " << run.error << '\n';
             return 1;
         }
-        return 0;
+        return pilot != nullptr ? PilotStatus(*pilot) : 0;
+    }
+    if (pilot != nullptr) {
+        constexpr float kFrame = 1.0f / 60.0f;
+        const int limit = options.frames.value_or(kAutoplayFramesPerLevel * static_cast<int>(context->levels.size() + 1));
+        for (int frame = 0; frame < limit && !pilot->Done() && !engine.QuitRequested(); ++frame) {
+            pilot->BeforeFrame(kFrame);
+            engine.RunFrame(kFrame);
+        }
+        return PilotStatus(*pilot);
     }
     HeadlessDriver driver(engine);
     driver.Run(options.frames.value_or(kDefaultHeadlessFrames));

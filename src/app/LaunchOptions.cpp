@@ -35,7 +35,10 @@ std::string_view LaunchOptions::Usage()
            "  --level N          start level scene N straight away, without the menu\n"
            "  --gun I            with the gun at catalogue index I (default 0)\n"
            "  --platform NAME    desktop (default) or android\n"
-           "  --screenshot FILE  draw the frames, then write the last one to FILE (PNG); with --frames\n";
+           "  --screenshot FILE  draw the frames, then write the last one to FILE (PNG); with --frames\n"
+           "  --autoplay         the built-in pilot plays the menu and the levels, one line per level\n"
+           "  --levels A-B       the level scenes the pilot plays (default: all of them)\n"
+           "  --name NAME        the leaderboard name the pilot submits\n";
 }
 
 LaunchOptions::Result LaunchOptions::Parse(std::span<const std::string_view> arguments)
@@ -78,6 +81,22 @@ LaunchOptions::Result LaunchOptions::Parse(std::span<const std::string_view> arg
             ok = flag(o.version);
         } else if (argument == "--headless") {
             ok = flag(o.headless);
+        } else if (argument == "--autoplay") {
+            ok = flag(o.autoplay);
+        } else if (argument == "--levels") {
+            ok = takeValue(value);
+            const auto dash = value.find('-');
+            int first = 0;
+            int last = 0;
+            if (ok && (dash == std::string_view::npos || !ParseNumber(value.substr(0, dash), first) ||
+                       !ParseNumber(value.substr(dash + 1), last) || first < 1 || last < first)) {
+                result.error = "--levels expects a range of level scenes like 1-3, not '" + std::string(value) + "'";
+                ok = false;
+            }
+            o.levels = std::pair{first, last};
+        } else if (argument == "--name") {
+            ok = takeValue(value);
+            o.name = value;
         } else if (argument == "--dump-prefs") {
             ok = flag(o.dumpPrefs);
         } else if (argument == "--frames") {

@@ -5,6 +5,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <utility>
 
 namespace zv {
 
@@ -19,6 +20,9 @@ struct LaunchOptions {
     std::optional<int> gun;     // with this catalogue index
     bool android = false;       // behave as on Android (the back key works)
     std::string screenshot;     // write the last frame to this PNG
+    bool autoplay = false;      // the pilot plays the menu and the levels
+    std::optional<std::pair<int, int>> levels;  // the range of level scenes the pilot plays
+    std::string name;           // the leaderboard name the pilot submits
     std::optional<std::uint64_t> seed;
     std::string dataDir;
     std::string assetsDir;

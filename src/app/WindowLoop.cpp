@@ -1,5 +1,7 @@
 #include "app/WindowLoop.h"
 
+#include "app/pilot/Pilot.h"
+
 #include "level/UIManager.h"
 #include "platform/core/Engine.h"
 #include "platform/input/Input.h"
@@ -46,7 +48,7 @@ private:
 } // namespace
 
 WindowLoop::Result WindowLoop::Run(Engine& engine, Window& window, std::optional<int> frames,
-                                   const std::string& screenshot)
+                                   const std::string& screenshot, Pilot* pilot)
 {
     Result result;
     Renderer& renderer = engine.AddSystem(std::make_unique<Renderer>(engine, window));
@@ -58,10 +60,10 @@ WindowLoop::Result WindowLoop::Run(Engine& engine, Window& window, std::optional
     Input& input = *engine.FindSystem<Input>();
     SdlInputSource source = window.MakeInputSource(input);
     PointerCapture capture;
-    const bool fixedFrames = !screenshot.empty();
+    const bool fixedFrames = !screenshot.empty() || pilot != nullptr;
 
     auto last = std::chrono::steady_clock::now();
-    while (!engine.QuitRequested() && (!frames || result.framesRun < *frames)) {
+    while (!engine.QuitRequested() && (!frames || result.framesRun < *frames) && (pilot == nullptr || !pilot->Done())) {
         if (!window.PumpEvents(&source)) {
             break;
         }
@@ -70,8 +72,14 @@ WindowLoop::Result WindowLoop::Run(Engine& engine, Window& window, std::optional
         last = now;
         const Vec2 size = window.DrawableSize();
         input.SetScreenSize(static_cast<int>(size.x), static_cast<int>(size.y));
-        engine.RunFrame(fixedFrames ? kFixedFrame : std::min(elapsed, kLongestFrame));
-        capture.Update(engine, input);
+        const float frame = fixedFrames ? kFixedFrame : std::min(elapsed, kLongestFrame);
+        if (pilot != nullptr) {
+            pilot->BeforeFrame(frame);  // it captures the pointer itself
+        }
+        engine.RunFrame(frame);
+        if (pilot == nullptr) {
+            capture.Update(engine, input);
+        }
         source.SyncPointerCapture();
         window.Swap();
         ++result.framesRun;

@@ -6,6 +6,7 @@
 namespace zv {
 
 class Engine;
+class Pilot;
 class Window;
 
 // Runs the engine in the game's window: SDL events into the input, frames timed by the clock (a
@@ -19,7 +20,9 @@ public:
 
     // Runs until the window closes, the game quits, or `frames` frames have run; then writes the last
     // frame to `screenshot` when one is named.
-    static Result Run(Engine& engine, Window& window, std::optional<int> frames, const std::string& screenshot);
+    // With a pilot, it plays: it is asked before every frame and the run ends when it is done.
+    static Result Run(Engine& engine, Window& window, std::optional<int> frames, const std::string& screenshot,
+                      Pilot* pilot = nullptr);
 };
 
 } // namespace zv

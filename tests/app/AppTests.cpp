@@ -82,6 +82,8 @@ TEST(LaunchOptions, BadCommandLinesSayWhatIsWrong)
         {{"--headless=yes"}, "--headless takes no value"},
         {{"--level", "one"}, "--level expects a whole number"},
         {{"--platform", "ios"}, "--platform expects desktop or android"},
+        {{"--levels", "3-1"}, "--levels expects a range of level scenes"},
+        {{"--screenshot", "shot.jpg"}, "--screenshot expects a file name ending in .png"},
     };
     for (const Case& c : cases) {
         const auto r = Parse(c.arguments);
@@ -207,6 +209,25 @@ TEST(GameBinary, ALevelStartsStraightFromTheCommandLine)
     EXPECT_EQ(run.status, 0) << run.output;
     EXPECT_EQ(RunGame("--headless --level 99 --data-dir " + dir.quoted()).status, 2);
     EXPECT_EQ(RunGame("--headless --level 1 --gun 99 --data-dir " + dir.quoted()).status, 2);
+}
+
+TEST(GameBinary, ThePilotWinsEveryLevelForSeedsOneToFiveAndTheWinsArePaid)
+{
+    for (int seed = 1; seed <= 5; ++seed) {
+        const TempDir dir;
+        const Outcome run = RunGame("--headless --autoplay --seed " + std::to_string(seed) + " --data-dir " + dir.quoted());
+        EXPECT_EQ(run.status, 0) << "seed " << seed << "\n" << run.output;
+        int won = 0;
+        for (std::size_t at = run.output.find(" won "); at != std::string::npos; at = run.output.find(" won ", at + 1)) {
+            ++won;
+        }
+        EXPECT_EQ(won, 3) << "seed " << seed << "\n" << run.output;
+        EXPECT_EQ(run.output.find(" lost "), std::string::npos) << run.output;
+        const std::string dump = RunGame("--dump-prefs --data-dir " + dir.quoted()).output;
+        EXPECT_NE(dump.find("com.zorvane.gameLevel\tint\t3\n"), std::string::npos) << dump;
+        EXPECT_NE(dump.find("com.zorvane.gameBANK\tint\t1500\n"), std::string::npos) << dump;
+        EXPECT_NE(dump.find("com.zorvane.gameHardness\tint\t1\n"), std::string::npos) << dump;
+    }
 }
 
 } // namespace

@@ -364,6 +364,35 @@ TEST_F(NavTest, AgentWalksAroundAnObstacleRatherThanThroughIt)
     EXPECT_LE(FlatDistance(agent.transform().Position(), {8.0f, 0.0f, 0.0f}), 0.5f);
 }
 
+TEST_F(NavTest, FindPathBendsRoundObstaclesAndStopsShortOfWhatItCannotReach)
+{
+    TriangleSoup ground;
+    ground.Floor(-20.0f, -20.0f, 20.0f, 20.0f);
+    ground.Floor(40.0f, -5.0f, 50.0f, 5.0f);  // an island no path leads to
+    Add(ground);
+    TriangleSoup wall;
+    wall.Box({-1.0f, 0.0f, -6.0f}, {1.0f, 2.5f, 6.0f});
+    Add(wall, NavigationSystem::kBlockingArea);
+    ASSERT_TRUE(nav.Bake());
+
+    std::vector<Vec3> corners;
+    ASSERT_TRUE(nav.FindPath({-8.0f, 0.0f, 0.0f}, {8.0f, 0.0f, 0.0f}, corners));
+    ASSERT_GE(corners.size(), 3u) << "a start, at least one corner by the wall, the end";
+    EXPECT_LE(FlatDistance(corners.front(), {-8.0f, 0.0f, 0.0f}), 0.3f);
+    EXPECT_LE(FlatDistance(corners.back(), {8.0f, 0.0f, 0.0f}), 0.3f);
+    for (std::size_t i = 1; i + 1 < corners.size(); ++i) {
+        EXPECT_GT(std::abs(corners[i].z), 6.0f) << "corner " << i << " goes round the end of the wall";
+    }
+
+    ASSERT_TRUE(nav.FindPath({-8.0f, 0.0f, 0.0f}, {45.0f, 0.0f, 0.0f}, corners));
+    EXPECT_LE(corners.back().x, 20.0f) << "the path ends on the ground it starts on, nearest the island";
+    EXPECT_GE(corners.back().x, 18.5f);
+
+    EXPECT_FALSE(nav.FindPath({-8.0f, 0.0f, 0.0f}, {30.0f, 0.0f, 0.0f}, corners)) << "no mesh near the end";
+    EXPECT_TRUE(corners.empty());
+    EXPECT_FALSE(nav.FindPath({0.0f, 30.0f, 0.0f}, {8.0f, 0.0f, 0.0f}, corners)) << "no mesh near the start";
+}
+
 TEST_F(NavTest, TwoHundredAgentsInOneCrowdAllMove)
 {
     BakeFloor();

@@ -1,12 +1,15 @@
 #include "support/DisplayServer.h"
 
+#include "app/pilot/Pilot.h"
 #include "content/GameContent.h"
 #include "level/InteractionController.h"
 #include "level/UIManager.h"
 #include "platform/core/Engine.h"
 #include "platform/core/HeadlessDriver.h"
 #include "platform/prefs/PreferenceStore.h"
+#include "platform/input/Input.h"
 #include "platform/render/gl/Renderer.h"
+#include "platform/ui/UiRect.h"
 #include "platform/render/gl/Window.h"
 #include "platform/runtime/EngineSetup.h"
 #include "platform/services/FakeLeaderboardClient.h"
@@ -236,6 +239,41 @@ TEST_F(Screens, EveryLevelInPlayAndTheEndPanels)
     ASSERT_TRUE(UIManager::Instance->IsLost());
     Frames(30);
     Shoot("lose");
+}
+
+// The whole road in the window: start, the menu, a level played to its win, and home again, with
+// the mouse and keyboard driven only through injected input.
+TEST_F(Screens, TheGameIsPlayedFromTheMenuThroughALevelAndBackHome)
+{
+    PilotOptions flight;
+    flight.firstLevel = context_->levels.front().scene;
+    flight.lastLevel = flight.firstLevel;
+    Pilot pilot(engine_, flight);
+    engine_.LoadSceneNow(0);
+    bool sawMenu = false;
+    for (int frame = 0; frame < 60 * 300 && !pilot.Done(); ++frame) {
+        sawMenu = sawMenu || engine_.CurrentScene() == 0;
+        pilot.BeforeFrame(1.0f / 60.0f);
+        Frames(1);
+    }
+    ASSERT_TRUE(pilot.Done());
+    EXPECT_TRUE(sawMenu);
+    ASSERT_EQ(engine_.CurrentScene(), flight.firstLevel);
+    ASSERT_TRUE(UIManager::Instance->IsWon());
+
+    Input& input = *engine_.FindSystem<Input>();
+    input.SetPointerCaptured(false);
+    Frames(2);
+    SceneObject* home = FindBelow(UIManager::Instance->winPanel->transform(), "HomeButton");
+    ASSERT_NE(home, nullptr);
+    const PixelRect& rect = home->GetComponent<UiRect>()->ScreenRect();
+    const Vec2 centre = rect.Center();
+    input.InjectMouseButton(MouseButton::Left, true, centre);
+    Frames(1);
+    input.InjectMouseButton(MouseButton::Left, false, centre);
+    Frames(3);
+    EXPECT_EQ(engine_.CurrentScene(), 0);
+    Shoot("home-again");
 }
 
 } // namespace

@@ -185,6 +185,7 @@ struct NavigationSystem::Impl {
     dtNavMeshQuery* query = nullptr;
     dtCrowd* crowd = nullptr;
     float straightPath[kMaxStraightPath * 3] = {};
+    dtPolyRef corridor[kMaxStraightPath] = {};
 };
 
 NavigationSystem::NavigationSystem() : impl_(std::make_unique<Impl>()) { agents_.reserve(kMaxAgents); }
@@ -308,6 +309,43 @@ bool NavigationSystem::SamplePosition(Vec3 point, float maxDistance, int areaMas
     }
     out = found;
     return true;
+}
+
+bool NavigationSystem::FindPath(Vec3 from, Vec3 to, std::vector<Vec3>& corners) const
+{
+    corners.clear();
+    const dtQueryFilter filter;
+    const float halfExtents[3] = {projectionExtents.x, projectionExtents.y, projectionExtents.z};
+    dtPolyRef startRef = 0;
+    dtPolyRef endRef = 0;
+    float start[3];
+    float end[3];
+    if (!impl_->FindNearest(from, halfExtents, filter, startRef, start) ||
+        !impl_->FindNearest(to, halfExtents, filter, endRef, end)) {
+        return false;
+    }
+    int polygons = 0;
+    if (dtStatusFailed(impl_->query->findPath(startRef, endRef, start, end, &filter, impl_->corridor, &polygons,
+                                              kMaxStraightPath)) ||
+        polygons == 0) {
+        return false;
+    }
+    // A partial path ends on its last polygon, at the point of it nearest the destination.
+    float reached[3];
+    dtVcopy(reached, end);
+    if (impl_->corridor[polygons - 1] != endRef &&
+        dtStatusFailed(impl_->query->closestPointOnPoly(impl_->corridor[polygons - 1], end, reached, nullptr))) {
+        return false;
+    }
+    int count = 0;
+    if (dtStatusFailed(impl_->query->findStraightPath(start, reached, impl_->corridor, polygons, impl_->straightPath,
+                                                      nullptr, nullptr, &count, kMaxStraightPath))) {
+        return false;
+    }
+    for (int i = 0; i < count; ++i) {
+        corners.push_back(ToVec3(&impl_->straightPath[i * 3]));
+    }
+    return count > 0;
 }
 
 void NavigationSystem::Clear()

@@ -43,6 +43,11 @@ public:
     // The nearest mesh point within maxDistance (straight-line) of `point` on an area whose bit is
     // in areaMask (area type t is bit 1 << t; kAllAreas takes every area).
     bool SamplePosition(Vec3 point, float maxDistance, int areaMask, Vec3& out) const;
+    // The straight path over the mesh (every area) from the mesh point nearest `from` to the one
+    // nearest `to`, projected within projectionExtents: its corners, the last being the end. When `to`
+    // cannot be reached the path ends at the reachable point nearest it. False with no corners when
+    // either end is off the mesh.
+    bool FindPath(Vec3 from, Vec3 to, std::vector<Vec3>& corners) const;
     // Drops the geometry, the mesh and the crowd; enabled agents stay registered and rejoin after the next Bake.
     void Clear();
 

@@ -1,0 +1,82 @@
+#pragma once
+
+#include "platform/core/Ref.h"
+#include "platform/core/Vec3.h"
+#include "platform/input/Key.h"
+
+#include <vector>
+
+namespace zv {
+
+class Camera;
+class EnemyAi;
+class Engine;
+class GunShooter;
+class InteractionController;
+class PilotHands;
+class SceneObject;
+class Transform;
+
+// Fights a level as a player would, with keys and the captured mouse: steps into a danger zone,
+// walks the navigation mesh to the nearest live monster, aims at its head (or body) through the
+// gun's own line of fire, shoots, reloads, backs off from a monster too close, and fetches a first-aid
+// kit when hurt. Only ever injects input; only ever reads the scene.
+class LevelPilot {
+public:
+    LevelPilot(Engine& engine, PilotHands& hands);
+
+    // For a level scene just loaded.
+    void Restart();
+    // One frame of play while the level is neither won nor lost.
+    void Update(float seconds);
+
+private:
+    struct Monster {
+        EnemyAi* mind = nullptr;
+        Ref<SceneObject> head;
+        Ref<SceneObject> body;
+    };
+    struct Sight {
+        Camera* camera = nullptr;
+        Vec3 eye;
+        Vec3 forward;
+        Vec3 feet;
+    };
+
+    void Observe();
+    const Monster* NearestMonster(const Vec3& from) const;
+    bool ClearLine(const Vec3& from, const Vec3& to, const EnemyAi* mind) const;
+    bool OnTarget(const Sight& sight) const;
+    Vec3 MuzzleOr(const Vec3& eye) const;
+    void Aim(const Sight& sight, const Vec3& point);
+    void Shoot(const Sight& sight, float seconds);
+    void Walk(const Sight& sight, const Vec3& goal, float seconds);
+    void Turn(const Sight& sight, const Vec3& direction, float maxDegrees);
+    bool DangerZoneGoal(const Vec3& feet, Vec3& goal) const;
+    bool FirstAidGoal(const Vec3& feet, Vec3& goal) const;
+    float DegreesPerPixel() const;
+
+    Engine& engine_;
+    PilotHands& hands_;
+    std::vector<Monster> monsters_;
+    std::vector<Ref<SceneObject>> firstAid_;
+    std::vector<Ref<SceneObject>> dangerZones_;
+    std::vector<Vec3> corners_;
+    Ref<GunShooter> gun_;
+    Vec3 pathGoal_;
+    Vec3 stuckCheckAt_;
+    std::size_t corner_ = 0;
+    float observeIn_ = 0.0f;
+    float repathIn_ = 0.0f;
+    float stuckCheckIn_ = 0.0f;
+    float sidestepFor_ = 0.0f;
+    float triggerIn_ = 0.0f;
+    float shotsSinceReload_ = 0.0f;
+    Key sidestepKey_ = Key::A;
+    bool hasPath_ = false;
+    bool enteredDangerZone_ = false;
+    bool machineGun_ = false;
+    int magazine_ = 0;
+};
+
+} // namespace zv
