@@ -2,9 +2,11 @@
 #include "platform/core/Quat.h"
 #include "platform/render/BloodOverlay.h"
 #include "platform/render/Camera.h"
+#include "platform/render/Crosshair.h"
 #include "platform/render/FogSettings.h"
 #include "platform/render/Light.h"
 #include "platform/render/MeshRenderer.h"
+#include "platform/render/ParticleEffect.h"
 #include "platform/render/QualitySettings.h"
 #include "platform/render/gl/Renderer.h"
 #include "platform/render/gl/Window.h"
@@ -324,8 +326,10 @@ TEST_F(RenderGlTest, QualityLevelSwitchesResizeTheSceneBufferAtOnce)
         Vec2 scene;
         bool multisampled;
     };
+    // The shipped levels do not multisample; a level that asks for it gets it.
+    quality_->levels[1].antiAliasingSamples = 2;
     for (const Case& c : {Case{0, {768.0f, 432.0f}, false}, Case{1, {1024.0f, 576.0f}, true},
-                          Case{2, {1280.0f, 720.0f}, true}, Case{0, {768.0f, 432.0f}, false}}) {
+                          Case{2, {1280.0f, 720.0f}, false}, Case{0, {768.0f, 432.0f}, false}}) {
         quality_->SetLevel(c.level);
         EXPECT_EQ(renderer_->SceneBufferSize(), c.scene) << "level " << c.level;
         EXPECT_EQ(renderer_->AntiAliasingSamples() > 1, c.multisampled) << "level " << c.level;
@@ -333,6 +337,47 @@ TEST_F(RenderGlTest, QualityLevelSwitchesResizeTheSceneBufferAtOnce)
         EXPECT_EQ(shot.width, 1280);
         EXPECT_TRUE(Reddish(shot.At(640, 360))) << "level " << c.level;
     }
+}
+
+// Bright pixels near the centre of the frame, where the effects below are put.
+int BrightNearCentre(const Picture& shot)
+{
+    int bright = 0;
+    for (int y = 260; y < 460; y += 2) {
+        for (int x = 540; x < 740; x += 2) {
+            const Pixel p = shot.At(x, y);
+            bright += p.r + p.g + p.b > 300 ? 1 : 0;
+        }
+    }
+    return bright;
+}
+
+TEST_F(RenderGlTest, LiveParticleEffectAndCrosshairPutPixelsOnScreen)
+{
+    AddCamera();
+    EXPECT_EQ(BrightNearCentre(Shot("nothing.png")), 0);
+
+    SceneObject& sparks = engine_.CreateObject("sparks");
+    sparks.transform().SetPosition({0.0f, 0.0f, 3.0f});
+    ParticleEffect& effect = sparks.AddComponent<ParticleEffect>();
+    effect.burstCount = 40;
+    effect.gravityScale = 0.0f;
+    effect.speedMin = effect.speedMax = 0.0f;
+    effect.lifetimeMin = effect.lifetimeMax = 5.0f;
+    effect.emitRadius = 0.4f;
+    effect.startSize = effect.endSize = 0.3f;
+    effect.startColour = effect.endColour = {1.0f, 0.9f, 0.6f, 1.0f};
+    effect.additive = true;
+    effect.Play();
+    const int lit = BrightNearCentre(Shot("sparks.png"));
+    EXPECT_GT(lit, 100);
+    EXPECT_GT(renderer_->LastFrame().effectQuads, 0);
+
+    sparks.SetActive(false);
+    EXPECT_EQ(BrightNearCentre(Shot("sparks_off.png")), 0);
+
+    engine_.CreateObject("crosshair").AddComponent<Crosshair>();
+    EXPECT_GT(BrightNearCentre(Shot("crosshair.png")), 10);
 }
 
 } // namespace

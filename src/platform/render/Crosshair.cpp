@@ -1,12 +1,19 @@
 #include "platform/render/Crosshair.h"
 
 #include "platform/core/Engine.h"
+#include "platform/render/LiveList.h"
 
 #include <algorithm>
 
 namespace zv {
 
 void Crosshair::OnCreate() { size_ = startSize; }
+
+const std::vector<Crosshair*>& Crosshair::Live() { return LiveList<Crosshair>::Items(); }
+
+void Crosshair::OnEnable() { LiveList<Crosshair>::Add(*this); }
+
+void Crosshair::OnDisable() { LiveList<Crosshair>::Remove(*this); }
 
 void Crosshair::OnFrame() { Advance(engine().clock.deltaTime); }
 

@@ -2,6 +2,8 @@
 
 #include "platform/core/Component.h"
 
+#include <vector>
+
 namespace zv {
 
 // The aiming cross of the HUD. Each accepted shot widens it by `recoil` pixels, at most one per
@@ -30,7 +32,12 @@ public:
     // Moves the widget on by `delta` game seconds; the frame callback calls it.
     void Advance(float delta);
 
+    // Enabled crosshairs on active objects, for the renderer.
+    static const std::vector<Crosshair*>& Live();
+
     void OnCreate() override;
+    void OnEnable() override;
+    void OnDisable() override;
     void OnFrame() override;
 
 private:

@@ -2,6 +2,7 @@
 
 #include "platform/core/Engine.h"
 #include "platform/core/Transform.h"
+#include "platform/render/LiveList.h"
 #include "platform/render/QualitySettings.h"
 
 #include <algorithm>
@@ -25,8 +26,11 @@ void ParticleEffect::OnCreate()
     quality_ = engine().FindSystem<QualitySettings>();
 }
 
+const std::vector<ParticleEffect*>& ParticleEffect::Live() { return LiveList<ParticleEffect>::Items(); }
+
 void ParticleEffect::OnEnable()
 {
+    LiveList<ParticleEffect>::Add(*this);
     if (playOnEnable) {
         Play();
     }
@@ -34,6 +38,7 @@ void ParticleEffect::OnEnable()
 
 void ParticleEffect::OnDisable()
 {
+    LiveList<ParticleEffect>::Remove(*this);
     // A pooled effect switched off early starts clean when it is switched on again.
     alive_ = 0;
     playing_ = false;

@@ -52,6 +52,8 @@ public:
     float endSize = 0.0f;
     Rgba startColour{1.0f, 1.0f, 1.0f, 1.0f};
     Rgba endColour{1.0f, 1.0f, 1.0f, 0.0f};
+    // Adds light instead of covering what is behind: muzzle flashes, sparks, the glow of a blast.
+    bool additive = false;
 
     // Starts a new cycle from the beginning; particles already in the air carry on.
     void Play();
@@ -69,6 +71,9 @@ public:
 
     // Advances the effect; the frame callback calls it with the frame's game time.
     void Simulate(float delta);
+
+    // Enabled effects on active objects, for the renderer.
+    static const std::vector<ParticleEffect*>& Live();
 
     void OnCreate() override;
     void OnEnable() override;

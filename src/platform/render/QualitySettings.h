@@ -20,9 +20,10 @@ public:
     explicit QualitySettings(int initialLevel = kDefaultLevel);
 
     std::array<QualityLevel, kLevelCount> levels{{
+        // No level multisamples: on the software rasteriser 4x costs more than half the frame.
         {"Low", 0.6f, 0, 0.35f, false, FogDetail::Vertex},
-        {"Medium", 0.8f, 2, 0.65f, false, FogDetail::Pixel},
-        {"High", 1.0f, 4, 1.0f, true, FogDetail::PixelNoise},
+        {"Medium", 0.8f, 0, 0.65f, false, FogDetail::Pixel},
+        {"High", 1.0f, 0, 1.0f, true, FogDetail::PixelNoise},
     }};
 
     int Level() const { return level_; }

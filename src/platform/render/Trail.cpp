@@ -2,12 +2,19 @@
 
 #include "platform/core/Engine.h"
 #include "platform/core/Transform.h"
+#include "platform/render/LiveList.h"
 
 #include <algorithm>
 
 namespace zv {
 
 void Trail::OnCreate() { ring_.resize(static_cast<std::size_t>(std::max(capacity, 1))); }
+
+const std::vector<Trail*>& Trail::Live() { return LiveList<Trail>::Items(); }
+
+void Trail::OnEnable() { LiveList<Trail>::Add(*this); }
+
+void Trail::OnDisable() { LiveList<Trail>::Remove(*this); }
 
 void Trail::OnFrame() { Record(engine().clock.time); }
 

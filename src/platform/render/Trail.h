@@ -35,7 +35,12 @@ public:
     // enough; the frame callback calls it with the game time.
     void Record(float now);
 
+    // Enabled trails on active objects, for the renderer.
+    static const std::vector<Trail*>& Live();
+
     void OnCreate() override;
+    void OnEnable() override;
+    void OnDisable() override;
     void OnFrame() override;
 
 private:

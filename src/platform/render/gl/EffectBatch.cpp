@@ -14,9 +14,6 @@ namespace {
 
 const void* Offset(std::size_t bytes) { return reinterpret_cast<const void*>(bytes); }
 
-// No blend mode is stored on an effect yet; every effect blends by its alpha.
-constexpr float kAdditiveShare = 0.0f;
-
 } // namespace
 
 EffectBatch::~EffectBatch() { Release(); }
@@ -67,12 +64,13 @@ void EffectBatch::Begin()
 {
     vertices_.clear();
     quadsThisFrame_ = 0;
+    decalQuads_ = 0;
 }
 
 void EffectBatch::Quad(const Vec3 (&p)[4], const Rgba (&c)[4], float kind, float additive, float vMin, float vMax)
 {
     if (vertices_.size() + 4 > kMaxQuads * 4) {
-        Flush();
+        return;
     }
     const float uv[4][2] = {{0.0f, vMin}, {1.0f, vMin}, {1.0f, vMax}, {0.0f, vMax}};
     for (int i = 0; i < 4; ++i) {
@@ -118,7 +116,7 @@ void EffectBatch::AddTrail(const Trail& trail, const Vec3& eye)
         const Vec3& b = trail.PointAt(i).position;
         const Vec3 corners[4] = {a - sideA, b - sideB, b + sideB, a + sideA};
         const Rgba colours[4] = {colourA, colourB, colourB, colourA};
-        Quad(corners, colours, 1.0f, kAdditiveShare);
+        Quad(corners, colours, 1.0f, 0.0f);
         sideA = sideB;
         colourA = colourB;
     }
@@ -126,6 +124,7 @@ void EffectBatch::AddTrail(const Trail& trail, const Vec3& eye)
 
 void EffectBatch::AddParticles(const ParticleEffect& effect, const Vec3& right, const Vec3& up)
 {
+    const float additive = effect.additive ? 1.0f : 0.0f;
     for (const ParticleEffect::Particle& p : effect.Particles()) {
         const float half = effect.SizeOf(p) * 0.5f;
         if (half <= 0.0f) {
@@ -136,23 +135,34 @@ void EffectBatch::AddParticles(const ParticleEffect& effect, const Vec3& right, 
         const Vec3 u = up * half;
         const Vec3 corners[4] = {p.position - r - u, p.position + r - u, p.position + r + u, p.position - r + u};
         const Rgba colours[4] = {colour, colour, colour, colour};
-        Quad(corners, colours, 0.0f, kAdditiveShare);
+        Quad(corners, colours, 0.0f, additive);
     }
 }
 
-void EffectBatch::Flush()
+void EffectBatch::Upload()
 {
     if (vertices_.empty()) {
         return;
     }
-    glBindVertexArray(vao_);
     glBindBuffer(GL_ARRAY_BUFFER, vbo_);
     // A fresh store of just the bytes used: the driver need not wait for the last frame's draw.
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices_.size() * sizeof(Vertex)), vertices_.data(),
                  GL_STREAM_DRAW);
-    glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(vertices_.size() / 4 * 6), GL_UNSIGNED_SHORT, nullptr);
+}
+
+void EffectBatch::DrawDecals() const { Draw(0, decalQuads_); }
+
+void EffectBatch::DrawOthers() const { Draw(decalQuads_, quadsThisFrame_ - decalQuads_); }
+
+void EffectBatch::Draw(int firstQuad, int count) const
+{
+    if (count <= 0) {
+        return;
+    }
+    glBindVertexArray(vao_);
+    glDrawElements(GL_TRIANGLES, count * 6, GL_UNSIGNED_SHORT,
+                   Offset(static_cast<std::size_t>(firstQuad) * 6 * sizeof(std::uint16_t)));
     glBindVertexArray(0);
-    vertices_.clear();
 }
 
 } // namespace zv

@@ -12,8 +12,9 @@ class Decal;
 class ParticleEffect;
 class Trail;
 
-// Particles, trail ribbons and decals as world-space quads in one reused buffer, drawn with the
-// effect shader in one call per kMaxQuads.
+// Particles, trail ribbons and decals as world-space quads in one reused buffer, uploaded once a
+// frame. Decals come first, so that they and the rest can be drawn by their own programs; quads
+// beyond kMaxQuads in a frame are dropped.
 class EffectBatch {
 public:
     static constexpr std::size_t kMaxQuads = 16384;
@@ -28,12 +29,17 @@ public:
 
     void Begin();
     void AddDecal(const Decal& decal);
+    // Decals added so far are the decal range; trails and particles follow.
+    void EndDecals() { decalQuads_ = quadsThisFrame_; }
     void AddTrail(const Trail& trail, const Vec3& eye);
     // Camera-facing squares; `right` and `up` are the camera's axes.
     void AddParticles(const ParticleEffect& effect, const Vec3& right, const Vec3& up);
-    // Draws what was added; the effect program must be in use.
-    void Flush();
+    void Upload();
+    // Draws the uploaded decals, or the trails and particles, with the program in use.
+    void DrawDecals() const;
+    void DrawOthers() const;
     int QuadCount() const { return quadsThisFrame_; }
+    int DecalCount() const { return decalQuads_; }
 
 private:
     struct Vertex {
@@ -45,11 +51,14 @@ private:
     void Quad(const Vec3 (&corners)[4], const Rgba (&colours)[4], float kind, float additive, float vMin = 0.0f,
               float vMax = 1.0f);
 
+    void Draw(int firstQuad, int count) const;
+
     std::vector<Vertex> vertices_;
     unsigned vao_ = 0;
     unsigned vbo_ = 0;
     unsigned ibo_ = 0;
     int quadsThisFrame_ = 0;
+    int decalQuads_ = 0;
 };
 
 } // namespace zv

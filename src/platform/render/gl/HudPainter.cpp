@@ -41,12 +41,28 @@ void HudPainter::Blood(float strength)
     if (strength <= 0.001f) {
         return;
     }
+    const float s = std::min(strength, 1.0f);
     SpriteBatch::Quad q;
     q.rect = {{0.0f, 0.0f}, screen_};
     q.colour = {0.62f, 0.0f, 0.02f, 1.0f};
-    q.params = {std::min(strength, 1.0f), 0.0f, 0.0f, 0.0f};
+    q.params = {s, 0.0f, 0.0f, 0.0f};
     q.mode = SpriteMode::Blood;
-    batch_.Add(q);
+    // The shader's edge measure is at most 1.17 times the larger of |x| and |y| (in -1..1) and its
+    // raggedness reaches 0.06 inwards, so a centred box of this half-size stays clear: only the
+    // frame around it is drawn, which spares most of the screen's pixels at low strengths.
+    const float reach = 1.05f + (0.35f - 1.05f) * s;
+    const float clear = std::clamp((reach - 0.06f) / 1.17f - 0.01f, 0.0f, 1.0f);
+    if (clear <= 0.0f) {
+        batch_.Add(q);
+        return;
+    }
+    const Vec2 half = screen_ * 0.5f;
+    const Vec2 inner0{half.x * (1.0f - clear), half.y * (1.0f - clear)};
+    const Vec2 inner1{half.x * (1.0f + clear), half.y * (1.0f + clear)};
+    batch_.Add(q, {{0.0f, 0.0f}, {screen_.x, inner0.y}});
+    batch_.Add(q, {{0.0f, inner1.y}, screen_});
+    batch_.Add(q, {{0.0f, inner0.y}, {inner0.x, inner1.y}});
+    batch_.Add(q, {{inner1.x, inner0.y}, {screen_.x, inner1.y}});
 }
 
 void HudPainter::DrawCrosshair(const Crosshair& crosshair)

@@ -1,5 +1,6 @@
 #include "platform/render/gl/Renderer.h"
 
+#include "platform/core/Bounds.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/core/SceneObject.h"
@@ -11,7 +12,6 @@
 #include "platform/render/Decal.h"
 #include "platform/render/FogSettings.h"
 #include "platform/render/Light.h"
-#include "platform/render/LiveList.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/ParticleEffect.h"
 #include "platform/render/QualitySettings.h"
@@ -43,12 +43,6 @@
 namespace zv {
 namespace {
 
-// Particle effects, trails and the crosshair keep no live list of their own yet; the renderer reads
-// the same kind of list the other drawables fill, which stays empty until they register in it.
-const std::vector<ParticleEffect*>& LiveParticleEffects() { return LiveList<ParticleEffect>::Items(); }
-const std::vector<Trail*>& LiveTrails() { return LiveList<Trail>::Items(); }
-const std::vector<Crosshair*>& LiveCrosshairs() { return LiveList<Crosshair>::Items(); }
-
 struct Instance {
     std::array<float, 16> model;
     std::array<float, 4> colour;
@@ -59,8 +53,43 @@ struct Instance {
 struct DrawItem {
     const MeshRenderer* renderer;
     const Mesh* mesh;
-    float depth;        // along the view, for blended items
+    float depth;        // along the view
+    int pattern;
     bool blended;
+};
+
+constexpr int kPatternCount = 6;
+// One mesh program per surface pattern, without and with drifting fog.
+constexpr int kMeshProgramCount = kPatternCount * 2;
+
+// The six planes of a view-projection matrix, pointing inwards.
+struct Frustum {
+    std::array<std::array<float, 4>, 6> planes{};
+
+    explicit Frustum(const Mat4& viewProjection)
+    {
+        const auto& m = viewProjection.m;
+        const auto row = [&m](int r, int c) { return m[static_cast<std::size_t>(c * 4 + r)]; };
+        for (int i = 0; i < 6; ++i) {
+            const int axis = i / 2;
+            const float sign = i % 2 == 0 ? 1.0f : -1.0f;
+            auto& plane = planes[static_cast<std::size_t>(i)];
+            for (int c = 0; c < 4; ++c) {
+                plane[static_cast<std::size_t>(c)] = row(3, c) + sign * row(axis, c);
+            }
+        }
+    }
+
+    bool Sees(const Vec3& centre, float radius) const
+    {
+        for (const auto& p : planes) {
+            const float length = std::sqrt(p[0] * p[0] + p[1] * p[1] + p[2] * p[2]);
+            if (p[0] * centre.x + p[1] * centre.y + p[2] * centre.z + p[3] < -radius * length) {
+                return false;
+            }
+        }
+        return true;
+    }
 };
 
 struct MeshUniforms {
@@ -104,13 +133,17 @@ struct Renderer::State {
     bool ready = false;
     bool shutDown = false;
 
-    ShaderProgram meshProgram;
-    ShaderProgram effectProgram;
+    std::array<ShaderProgram, kMeshProgramCount> meshPrograms;
+    std::array<MeshUniforms, kMeshProgramCount> meshUniforms{};
+    ShaderProgram particleProgram;
+    ShaderProgram decalProgram;
     ShaderProgram spriteProgram;
-    MeshUniforms meshUniforms{};
-    EffectUniforms effectUniforms{};
+    ShaderProgram bloodProgram;
+    EffectUniforms particleUniforms{};
+    EffectUniforms decalUniforms{};
     int spriteScreen = -1;
     int spriteFont = -1;
+    int bloodScreen = -1;
 
     FontAtlas font;
     unsigned fontTexture = 0;
@@ -140,6 +173,10 @@ struct Renderer::State {
     void DrawMeshes(const Camera& camera, const Mat4& viewProjection);
     void DrawEffects(const Camera& camera, const Mat4& viewProjection);
     void DrawHud(Vec2 screen);
+    void DrawEffectRange(const ShaderProgram& program, const EffectUniforms& u, const Mat4& viewProjection,
+                         const Vec3& eye, bool decals);
+    void SetMeshUniforms(const MeshUniforms& u, const Mat4& viewProjection, const Vec3& eye, const LightSet& lights);
+    void RenderFrame();
     LightSet GatherLights(const Vec3& eye);
     template <class U>
     void SetFog(const U& u, const Vec3& eye) const;
@@ -147,22 +184,40 @@ struct Renderer::State {
 
 bool Renderer::State::Build()
 {
-    if (!meshProgram.Build("mesh", shaders::kMeshVertex, shaders::kMeshFragment, error, shaders::kFogAndNoise) ||
-        !effectProgram.Build("effect", shaders::kEffectVertex, shaders::kEffectFragment, error, shaders::kFogAndNoise) ||
-        !spriteProgram.Build("sprite", shaders::kSpriteVertex, shaders::kSpriteFragment, error)) {
+    const std::string driftDefine = "#define FOG_NOISE\n";
+    const std::string noiseAndFog = std::string(shaders::kNoise) + std::string(shaders::kFog);
+    for (int i = 0; i < kMeshProgramCount; ++i) {
+        const std::string prelude = "#define PATTERN " + std::to_string(i % kPatternCount) + "\n" +
+                                    (i >= kPatternCount ? driftDefine : std::string()) + noiseAndFog;
+        ShaderProgram& m = meshPrograms[static_cast<std::size_t>(i)];
+        if (!m.Build("mesh " + std::to_string(i), shaders::kMeshVertex, shaders::kMeshFragment, error, prelude)) {
+            return false;
+        }
+        meshUniforms[static_cast<std::size_t>(i)] = {
+            m.Uniform("uViewProjection"), m.Uniform("uEye"), m.Uniform("uFog"), m.Uniform("uFogColour"),
+            m.Uniform("uFogNoise"), m.Uniform("uTime"), m.Uniform("uAmbient"), m.Uniform("uSunDirection"),
+            m.Uniform("uSunColour"), m.Uniform("uPointCount"), m.Uniform("uPointPosition"),
+            m.Uniform("uPointColour"), m.Uniform("uSpotCount"), m.Uniform("uSpotPosition"),
+            m.Uniform("uSpotDirection"), m.Uniform("uSpotColour")};
+    }
+    // Effect quads are small: their fog, drift included, is worked out per corner.
+    const std::string effectVertex = driftDefine + noiseAndFog + std::string(shaders::kEffectVertex);
+    const std::string decalPrelude = std::string(shaders::kNoise) + std::string(shaders::kEffectOutput);
+    if (!particleProgram.Build("particle", effectVertex, shaders::kParticleFragment, error, shaders::kEffectOutput) ||
+        !decalProgram.Build("decal", effectVertex, shaders::kDecalFragment, error, decalPrelude) ||
+        !spriteProgram.Build("sprite", shaders::kSpriteVertex, shaders::kSpriteFragment, error) ||
+        !bloodProgram.Build("blood", shaders::kSpriteVertex, shaders::kBloodFragment, error, shaders::kNoise)) {
         return false;
     }
-    const ShaderProgram& m = meshProgram;
-    meshUniforms = {m.Uniform("uViewProjection"), m.Uniform("uEye"), m.Uniform("uFog"), m.Uniform("uFogColour"),
-                    m.Uniform("uFogNoise"), m.Uniform("uTime"), m.Uniform("uAmbient"), m.Uniform("uSunDirection"),
-                    m.Uniform("uSunColour"), m.Uniform("uPointCount"), m.Uniform("uPointPosition"),
-                    m.Uniform("uPointColour"), m.Uniform("uSpotCount"), m.Uniform("uSpotPosition"),
-                    m.Uniform("uSpotDirection"), m.Uniform("uSpotColour")};
-    const ShaderProgram& e = effectProgram;
-    effectUniforms = {e.Uniform("uViewProjection"), e.Uniform("uEye"), e.Uniform("uFog"), e.Uniform("uFogColour"),
-                      e.Uniform("uFogNoise"), e.Uniform("uTime")};
+    const auto effectUniformsOf = [](const ShaderProgram& e) {
+        return EffectUniforms{e.Uniform("uViewProjection"), e.Uniform("uEye"), e.Uniform("uFog"),
+                              e.Uniform("uFogColour"), e.Uniform("uFogNoise"), e.Uniform("uTime")};
+    };
+    particleUniforms = effectUniformsOf(particleProgram);
+    decalUniforms = effectUniformsOf(decalProgram);
     spriteScreen = spriteProgram.Uniform("uScreen");
     spriteFont = spriteProgram.Uniform("uFont");
+    bloodScreen = bloodProgram.Uniform("uScreen");
 
     if (!font.Build(error)) {
         return false;
@@ -202,9 +257,13 @@ void Renderer::State::Release()
     meshes.Release();
     sprites.Release();
     effects.Release();
-    meshProgram.Release();
-    effectProgram.Release();
+    for (ShaderProgram& program : meshPrograms) {
+        program.Release();
+    }
+    particleProgram.Release();
+    decalProgram.Release();
     spriteProgram.Release();
+    bloodProgram.Release();
     if (fontTexture != 0) {
         glDeleteTextures(1, &fontTexture);
         fontTexture = 0;
@@ -225,8 +284,11 @@ void Renderer::State::SetFog(const U& u, const Vec3& eye) const
         colour = fog->colour;
     }
     glUniform3f(u.eye, eye.x, eye.y, eye.z);
-    glUniform4f(u.fog, fog != nullptr ? fog->start : 0.0f, fog != nullptr ? fog->end : 1.0f,
-                fog != nullptr ? fog->density : 0.0f, mode);
+    const float start = fog != nullptr ? fog->start : 0.0f;
+    const float end = fog != nullptr ? fog->end : 1.0f;
+    // A fog that ends where it starts is a wall at that distance.
+    const float inverseRange = end > start ? 1.0f / (end - start) : 1e6f;
+    glUniform4f(u.fog, start, inverseRange, fog != nullptr ? fog->density : 0.0f, mode);
     glUniform3f(u.fogColour, colour.r, colour.g, colour.b);
     glUniform1f(u.fogNoise, fogNoise);
     glUniform1f(u.time, engine.clock.time);
@@ -295,21 +357,47 @@ LightSet Renderer::State::GatherLights(const Vec3& eye)
     return set;
 }
 
+void Renderer::State::SetMeshUniforms(const MeshUniforms& u, const Mat4& viewProjection, const Vec3& eye,
+                                      const LightSet& lights)
+{
+    glUniformMatrix4fv(u.viewProjection, 1, GL_FALSE, viewProjection.Data());
+    SetFog(u, eye);
+    glUniform3fv(u.ambient, 1, lights.ambient.data());
+    glUniform3fv(u.sunDirection, 1, lights.sunDirection.data());
+    glUniform3fv(u.sunColour, 1, lights.sunColour.data());
+    glUniform1i(u.pointCount, lights.pointCount);
+    glUniform4fv(u.pointPosition, shaders::kMaxPointLights, lights.pointPosition.data());
+    glUniform3fv(u.pointColour, shaders::kMaxPointLights, lights.pointColour.data());
+    glUniform1i(u.spotCount, lights.spotCount);
+    glUniform4fv(u.spotPosition, shaders::kMaxSpotLights, lights.spotPosition.data());
+    glUniform4fv(u.spotDirection, shaders::kMaxSpotLights, lights.spotDirection.data());
+    glUniform3fv(u.spotColour, shaders::kMaxSpotLights, lights.spotColour.data());
+}
+
 void Renderer::State::DrawMeshes(const Camera& camera, const Mat4& viewProjection)
 {
     const Vec3 eye = camera.transform().Position();
     const Vec3 forward = camera.transform().Forward();
+    const Frustum frustum(viewProjection);
     items.clear();
     for (const MeshRenderer* renderer : MeshRenderer::Live()) {
         const Mesh* mesh = renderer->mesh.get();
         if (mesh == nullptr || mesh->indices.empty()) {
             continue;
         }
+        const Bounds bounds = renderer->WorldBounds();
+        const Vec3 centre = (bounds.min + bounds.max) * 0.5f;
+        if (!frustum.Sees(centre, (bounds.max - centre).Length())) {
+            continue;
+        }
         const bool blended = renderer->colour.a < 0.999f;
-        const float depth = blended ? (renderer->transform().Position() - eye).Dot(forward) : 0.0f;
-        items.push_back({renderer, mesh, depth, blended});
+        const float depth = (renderer->transform().Position() - eye).Dot(forward);
+        const int pattern = std::clamp(static_cast<int>(renderer->texture), 0, kPatternCount - 1);
+        items.push_back({renderer, mesh, depth, pattern, blended});
     }
-    // Opaque items grouped by mesh, so each mesh is one instanced call; blended ones far to near.
+    // Opaque items grouped by pattern and mesh, so each group is one program and one instanced
+    // call, and near to far inside a group so that hidden pixels fail the depth test before they
+    // are shaded; blended ones far to near.
     std::sort(items.begin(), items.end(), [](const DrawItem& a, const DrawItem& b) {
         if (a.blended != b.blended) {
             return b.blended;
@@ -317,7 +405,13 @@ void Renderer::State::DrawMeshes(const Camera& camera, const Mat4& viewProjectio
         if (a.blended) {
             return a.depth > b.depth;
         }
-        return std::less<const Mesh*>()(a.mesh, b.mesh);
+        if (a.pattern != b.pattern) {
+            return a.pattern < b.pattern;
+        }
+        if (a.mesh != b.mesh) {
+            return std::less<const Mesh*>()(a.mesh, b.mesh);
+        }
+        return a.depth < b.depth;
     });
 
     instances.resize(items.size());
@@ -328,7 +422,7 @@ void Renderer::State::DrawMeshes(const Camera& camera, const Mat4& viewProjectio
         instance.model = Mat4::TRS(t.Position(), t.Rotation(), t.LossyScale()).m;
         instance.colour = {r.colour.r, r.colour.g, r.colour.b, r.colour.a};
         instance.emissive = {r.emissive.r, r.emissive.g, r.emissive.b, 0.0f};
-        instance.surface = {static_cast<float>(static_cast<int>(r.texture)), r.textureScale, 0.0f, 0.0f};
+        instance.surface = {static_cast<float>(items[i].pattern), r.textureScale, 0.0f, 0.0f};
     }
     stats.meshInstances = static_cast<int>(items.size());
     if (items.empty()) {
@@ -344,22 +438,10 @@ void Renderer::State::DrawMeshes(const Camera& camera, const Mat4& viewProjectio
     glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(instances.size() * sizeof(Instance)),
                     instances.data());
 
-    meshProgram.Use();
-    const MeshUniforms& u = meshUniforms;
-    glUniformMatrix4fv(u.viewProjection, 1, GL_FALSE, viewProjection.Data());
-    SetFog(u, eye);
     const LightSet lights = GatherLights(eye);
-    glUniform3fv(u.ambient, 1, lights.ambient.data());
-    glUniform3fv(u.sunDirection, 1, lights.sunDirection.data());
-    glUniform3fv(u.sunColour, 1, lights.sunColour.data());
-    glUniform1i(u.pointCount, lights.pointCount);
-    glUniform4fv(u.pointPosition, shaders::kMaxPointLights, lights.pointPosition.data());
-    glUniform3fv(u.pointColour, shaders::kMaxPointLights, lights.pointColour.data());
-    glUniform1i(u.spotCount, lights.spotCount);
-    glUniform4fv(u.spotPosition, shaders::kMaxSpotLights, lights.spotPosition.data());
-    glUniform4fv(u.spotDirection, shaders::kMaxSpotLights, lights.spotDirection.data());
-    glUniform3fv(u.spotColour, shaders::kMaxSpotLights, lights.spotColour.data());
     stats.pointLights = lights.pointCount;
+    const int firstProgram = fogNoise > 0.0f ? kPatternCount : 0;
+    std::array<bool, kPatternCount> prepared{};
 
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);
@@ -369,10 +451,13 @@ void Renderer::State::DrawMeshes(const Camera& camera, const Mat4& viewProjectio
     glCullFace(GL_BACK);
     glDisable(GL_BLEND);
     bool blending = false;
+    int programInUse = -1;
     for (std::size_t start = 0; start < items.size();) {
         std::size_t end = start + 1;
-        if (!items[start].blended) {
-            while (end < items.size() && !items[end].blended && items[end].mesh == items[start].mesh) {
+        const DrawItem& first = items[start];
+        if (!first.blended) {
+            while (end < items.size() && !items[end].blended && items[end].mesh == first.mesh &&
+                   items[end].pattern == first.pattern) {
                 ++end;
             }
         } else if (!blending) {
@@ -381,7 +466,16 @@ void Renderer::State::DrawMeshes(const Camera& camera, const Mat4& viewProjectio
             glDepthMask(GL_FALSE);
             blending = true;
         }
-        const MeshCache::GpuMesh& gpu = meshes.Get(items[start].renderer->mesh, instanceBuffer);
+        if (first.pattern != programInUse) {
+            const auto index = static_cast<std::size_t>(firstProgram + first.pattern);
+            meshPrograms[index].Use();
+            if (!prepared[static_cast<std::size_t>(first.pattern)]) {
+                SetMeshUniforms(meshUniforms[index], viewProjection, eye, lights);
+                prepared[static_cast<std::size_t>(first.pattern)] = true;
+            }
+            programInUse = first.pattern;
+        }
+        const MeshCache::GpuMesh& gpu = meshes.Get(first.renderer->mesh, instanceBuffer);
         glBindVertexArray(gpu.vao);
         glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer);
         const std::size_t base = start * sizeof(Instance);
@@ -403,6 +497,19 @@ void Renderer::State::DrawMeshes(const Camera& camera, const Mat4& viewProjectio
     glDisable(GL_BLEND);
 }
 
+void Renderer::State::DrawEffectRange(const ShaderProgram& program, const EffectUniforms& u, const Mat4& viewProjection,
+                                      const Vec3& eye, bool decals)
+{
+    program.Use();
+    glUniformMatrix4fv(u.viewProjection, 1, GL_FALSE, viewProjection.Data());
+    SetFog(u, eye);
+    if (decals) {
+        effects.DrawDecals();
+    } else {
+        effects.DrawOthers();
+    }
+}
+
 void Renderer::State::DrawEffects(const Camera& camera, const Mat4& viewProjection)
 {
     const Transform& view = camera.transform();
@@ -411,21 +518,20 @@ void Renderer::State::DrawEffects(const Camera& camera, const Mat4& viewProjecti
     for (const Decal* decal : Decal::Live()) {
         effects.AddDecal(*decal);
     }
-    for (const Trail* trail : LiveTrails()) {
+    effects.EndDecals();
+    for (const Trail* trail : Trail::Live()) {
         effects.AddTrail(*trail, eye);
     }
     const Vec3 right = view.Right();
     const Vec3 up = view.Up();
-    for (const ParticleEffect* effect : LiveParticleEffects()) {
+    for (const ParticleEffect* effect : ParticleEffect::Live()) {
         effects.AddParticles(*effect, right, up);
     }
     stats.effectQuads = effects.QuadCount();
     if (effects.QuadCount() == 0) {
         return;
     }
-    effectProgram.Use();
-    glUniformMatrix4fv(effectUniforms.viewProjection, 1, GL_FALSE, viewProjection.Data());
-    SetFog(effectUniforms, eye);
+    effects.Upload();
     glEnable(GL_DEPTH_TEST);
     glDepthMask(GL_FALSE);
     glDisable(GL_CULL_FACE);
@@ -433,7 +539,12 @@ void Renderer::State::DrawEffects(const Camera& camera, const Mat4& viewProjecti
     glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     glEnable(GL_POLYGON_OFFSET_FILL);
     glPolygonOffset(-1.0f, -2.0f);
-    effects.Flush();
+    if (effects.DecalCount() > 0) {
+        DrawEffectRange(decalProgram, decalUniforms, viewProjection, eye, true);
+    }
+    if (effects.QuadCount() > effects.DecalCount()) {
+        DrawEffectRange(particleProgram, particleUniforms, viewProjection, eye, false);
+    }
     glDisable(GL_POLYGON_OFFSET_FILL);
     glDepthMask(GL_TRUE);
     glDisable(GL_BLEND);
@@ -441,10 +552,22 @@ void Renderer::State::DrawEffects(const Camera& camera, const Mat4& viewProjecti
 
 void Renderer::State::DrawHud(Vec2 screen)
 {
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_CULL_FACE);
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    // The blood lies under everything else and covers much of the screen, so it has its own program.
+    stats.spriteDrawCalls = 0;
     sprites.Begin(screen);
     hud.Begin(screen);
     hud.Blood(BloodOverlay::DrawnStrength());
-    for (const Crosshair* crosshair : LiveCrosshairs()) {
+    bloodProgram.Use();
+    glUniform2f(bloodScreen, screen.x, screen.y);
+    sprites.Flush();
+    stats.spriteDrawCalls += sprites.DrawCalls();
+
+    sprites.Begin(screen);
+    for (const Crosshair* crosshair : Crosshair::Live()) {
         hud.DrawCrosshair(*crosshair);
     }
     if (controls != nullptr) {
@@ -458,16 +581,12 @@ void Renderer::State::DrawHud(Vec2 screen)
     glUniform1i(spriteFont, 0);
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, fontTexture);
-    glDisable(GL_DEPTH_TEST);
-    glDisable(GL_CULL_FACE);
-    glEnable(GL_BLEND);
-    glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     sprites.Flush();
-    stats.spriteDrawCalls = sprites.DrawCalls();
+    stats.spriteDrawCalls += sprites.DrawCalls();
     glDisable(GL_BLEND);
 }
 
-Renderer::Renderer(Engine& engine, Window& window) : state_(std::make_unique<State>(engine, window))
+Renderer::Renderer(Engine& engine, Window& window) : state_(std::make_shared<State>(engine, window))
 {
     State& s = *state_;
     s.ui = engine.FindSystem<UiSystem>();
@@ -481,8 +600,12 @@ Renderer::Renderer(Engine& engine, Window& window) : state_(std::make_unique<Sta
     }
     if (s.quality != nullptr) {
         s.ApplyQuality(s.quality->Current());
-        State* raw = state_.get();
-        s.qualityListener = s.quality->AddListener([raw](const QualityLevel& level, int) { raw->ApplyQuality(level); });
+        const std::weak_ptr<State> weak = state_;
+        s.qualityListener = s.quality->AddListener([weak](const QualityLevel& level, int) {
+            if (const std::shared_ptr<State> state = weak.lock(); state && state->ready) {
+                state->ApplyQuality(level);
+            }
+        });
     } else {
         s.ApplyQuality(QualityLevel{});
     }
@@ -490,7 +613,8 @@ Renderer::Renderer(Engine& engine, Window& window) : state_(std::make_unique<Sta
 
 Renderer::~Renderer()
 {
-    // The quality settings may already be gone; only Shutdown may speak to them.
+    // The quality settings may already be gone; only Shutdown may speak to them. A listener left
+    // behind finds the state gone and does nothing.
     state_->Release();
 }
 

@@ -14,7 +14,10 @@ class Window;
 // Draws each frame from the main camera into its own framebuffers, then the HUD and the UI on top,
 // and shows the result in the window. Add it last, after the standard systems (it finds the UI,
 // touch controls, fog and quality settings once, when it is made) and while the window's context
-// is current. Call Shutdown before the engine goes away.
+// is current. Call Shutdown before the engine goes away: it stops listening to the quality settings
+// and frees the GPU objects while both still exist. Without it the renderer is still safe whichever
+// order the engine destroys its systems in, since it never speaks to the quality settings from its
+// destructor and its listener goes quiet once it is gone.
 class Renderer final : public EngineSystem {
 public:
     struct FrameStats {
@@ -48,7 +51,7 @@ public:
 
 private:
     struct State;
-    std::unique_ptr<State> state_;
+    std::shared_ptr<State> state_;
 };
 
 } // namespace zv

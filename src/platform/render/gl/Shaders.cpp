@@ -1,15 +1,14 @@
 #include "platform/render/gl/Shaders.h"
 
 namespace zv::shaders {
-// Shared by the lit passes: fog and value noise.
-const std::string_view kFogAndNoise = R"(
-uniform vec3 uEye;
-uniform vec4 uFog;          // start, end, density, mode (0 off, 1 linear, 2 exponential)
-uniform vec3 uFogColour;
-uniform float uFogNoise;    // how much the density drifts
-uniform float uTime;
-
-float Hash(vec2 p) { return fract(sin(dot(p, vec2(127.1, 311.7))) * 43758.5453); }
+// Value noise from an arithmetic hash: a sine per lookup costs the software rasteriser dearly.
+const std::string_view kNoise = R"(
+float Hash(vec2 p)
+{
+    vec3 q = fract(vec3(p.xyx) * 0.1031);
+    q += dot(q, q.yzx + 33.33);
+    return fract((q.x + q.y) * q.z);
+}
 
 float ValueNoise(vec2 p)
 {
@@ -18,24 +17,27 @@ float ValueNoise(vec2 p)
     f = f * f * (3.0 - 2.0 * f);
     return mix(mix(Hash(i), Hash(i + vec2(1.0, 0.0)), f.x), mix(Hash(i + vec2(0.0, 1.0)), Hash(i + vec2(1.0, 1.0)), f.x), f.y);
 }
+)";
+
+// Without branches: the rasteriser runs both sides of an if for every pixel anyway. The drifting
+// density is compiled in only where FOG_NOISE is defined.
+const std::string_view kFog = R"(
+uniform vec3 uEye;
+uniform vec4 uFog;          // start, 1 / (end - start), density, mode (0 off, 1 linear, 2 exponential)
+uniform vec3 uFogColour;
+uniform float uFogNoise;    // how much the density drifts
+uniform float uTime;
 
 float FogFactor(vec3 world)
 {
-    float mode = uFog.w;
-    if (mode < 0.5) {
-        return 0.0;
-    }
     float distance = length(world - uEye);
-    float f;
-    if (mode < 1.5) {
-        f = uFog.y <= uFog.x ? step(uFog.y, distance) : clamp((distance - uFog.x) / (uFog.y - uFog.x), 0.0, 1.0);
-    } else {
-        f = 1.0 - exp(-uFog.z * max(distance, 0.0));
-    }
-    if (uFogNoise > 0.0) {
-        float drift = ValueNoise(world.xz * 0.12 + vec2(uTime * 0.07, uTime * 0.03)) - 0.5;
-        f = clamp(f * (1.0 + uFogNoise * drift), 0.0, 1.0);
-    }
+    float linear = clamp((distance - uFog.x) * uFog.y, 0.0, 1.0);
+    float exponential = 1.0 - exp(-uFog.z * distance);
+    float f = uFog.w < 0.5 ? 0.0 : (uFog.w < 1.5 ? linear : exponential);
+#ifdef FOG_NOISE
+    float drift = ValueNoise(world.xz * 0.12 + vec2(uTime * 0.07, uTime * 0.03)) - 0.5;
+    f = clamp(f * (1.0 + uFogNoise * drift), 0.0, 1.0);
+#endif
     return f;
 }
 )";
@@ -98,29 +100,23 @@ uniform vec3 uSpotColour[2];
 
 out vec4 fragColour;
 
-float Pattern(float kind, vec2 p)
+// PATTERN is compiled in, one program per surface pattern, so a pixel pays for its own pattern only.
+float Pattern(vec2 p)
 {
-    if (kind < 0.5) {
-        return 1.0;
-    }
-    if (kind < 1.5) {   // noise
-        return 0.72 + 0.4 * (0.65 * ValueNoise(p * 3.0) + 0.35 * ValueNoise(p * 9.0));
-    }
-    if (kind < 2.5) {   // stripes
-        return fract(p.x) < 0.5 ? 1.0 : 0.72;
-    }
-    if (kind < 3.5) {   // checker
-        return mod(floor(p.x) + floor(p.y), 2.0) < 0.5 ? 1.0 : 0.62;
-    }
-    if (kind < 4.5) {   // bricks: half-unit rows, every other row shifted by half a brick
-        float row = floor(p.y * 2.0);
-        float x = p.x + mod(row, 2.0) * 0.5;
-        vec2 f = vec2(fract(x), fract(p.y * 2.0));
-        float mortar = max(step(f.x, 0.04), step(f.y, 0.08));
-        float brick = 0.8 + 0.3 * Hash(vec2(floor(x), row)) + 0.08 * ValueNoise(p * 14.0);
-        return mix(brick, 0.42, mortar);
-    }
-    // planks: quarter-unit boards with seams, a shade each, and grain along them
+#if PATTERN == 1   // noise
+    return 0.72 + 0.4 * (0.65 * ValueNoise(p * 3.0) + 0.35 * ValueNoise(p * 9.0));
+#elif PATTERN == 2 // stripes
+    return fract(p.x) < 0.5 ? 1.0 : 0.72;
+#elif PATTERN == 3 // checker
+    return mod(floor(p.x) + floor(p.y), 2.0) < 0.5 ? 1.0 : 0.62;
+#elif PATTERN == 4 // bricks: half-unit rows, every other row shifted by half a brick
+    float row = floor(p.y * 2.0);
+    float x = p.x + mod(row, 2.0) * 0.5;
+    vec2 f = vec2(fract(x), fract(p.y * 2.0));
+    float mortar = max(step(f.x, 0.04), step(f.y, 0.08));
+    float brick = 0.8 + 0.3 * Hash(vec2(floor(x), row)) + 0.08 * ValueNoise(p * 14.0);
+    return mix(brick, 0.42, mortar);
+#elif PATTERN == 5 // planks: quarter-unit boards with seams, a shade each, and grain along them
     float board = floor(p.y * 4.0);
     float seam = step(fract(p.y * 4.0), 0.05);
     float along = p.x + Hash(vec2(board, 3.0)) * 7.0;
@@ -128,6 +124,9 @@ float Pattern(float kind, vec2 p)
     float grain = ValueNoise(vec2(along * 1.2, p.y * 48.0));
     float shade = 0.78 + 0.22 * Hash(vec2(board, 1.0)) + 0.14 * grain;
     return mix(shade, 0.35, max(seam, endSeam));
+#else
+    return 1.0;
+#endif
 }
 
 void main()
@@ -136,10 +135,14 @@ void main()
     if (!gl_FrontFacing) {
         n = -n;
     }
+#if PATTERN > 0
     vec3 a = abs(n);
     vec3 p = vWorld * vSurface.y;
     vec2 uv = a.y > a.x && a.y > a.z ? p.xz : (a.x > a.z ? p.zy : p.xy);
-    float pattern = Pattern(vSurface.x, uv);
+    float pattern = Pattern(uv);
+#else
+    float pattern = 1.0;
+#endif
 
     vec3 light = uAmbient + uSunColour * max(dot(n, -uSunDirection), 0.0);
     for (int i = 0; i < uPointCount; ++i) {
@@ -163,6 +166,8 @@ void main()
 }
 )";
 
+// The fog prelude comes before this body: effect quads are small, so their fog is worked out per
+// corner.
 const std::string_view kEffectVertex = R"(
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec2 aUv;
@@ -171,41 +176,63 @@ layout(location = 3) in vec2 aKind;   // shape, additive share
 
 uniform mat4 uViewProjection;
 
-out vec3 vWorld;
 out vec2 vUv;
 out vec4 vColour;
-out vec2 vKind;
+out vec3 vKindFog;   // shape, additive share, fog
 
 void main()
 {
-    vWorld = aPosition;
     vUv = aUv;
     vColour = aColour;
-    vKind = aKind;
+    vKindFog = vec3(aKind, FogFactor(aPosition));
     gl_Position = uViewProjection * vec4(aPosition, 1.0);
 }
 )";
 
-const std::string_view kEffectFragment = R"(
-in vec3 vWorld;
+// Shared ending of the effect fragment shaders: fogged, premultiplied; an additive share of 1
+// adds light without covering what is behind.
+const std::string_view kEffectOutput = R"(
 in vec2 vUv;
 in vec4 vColour;
-in vec2 vKind;
+in vec3 vKindFog;
+
+uniform vec3 uFogColour;
 
 out vec4 fragColour;
 
+void Output(vec3 rgb, float alpha)
+{
+    if (alpha <= 0.003) {
+        discard;
+    }
+    float fog = vKindFog.z;
+    float additive = vKindFog.y;
+    rgb = mix(rgb, uFogColour, fog);
+    fragColour = vec4(rgb * alpha * (1.0 - fog * additive), alpha * (1.0 - additive));
+}
+)";
+
+// Particles (kind 0: a soft dot) and trail ribbons (kind 1: fading towards their edges).
+const std::string_view kParticleFragment = R"(
+void main()
+{
+    vec2 c = vUv * 2.0 - 1.0;
+    float soft = smoothstep(1.0, 0.35, length(c));
+    float ribbon = 1.0 - abs(c.y);
+    Output(vColour.rgb, vColour.a * (vKindFog.x < 0.5 ? soft : ribbon));
+}
+)";
+
+// Decals, kind 2 onwards; they cover few pixels, so one program serves every kind.
+const std::string_view kDecalFragment = R"(
 void main()
 {
     vec2 c = vUv * 2.0 - 1.0;
     float d = length(c);
-    float kind = vKind.x;
+    float kind = vKindFog.x;
     vec3 rgb = vColour.rgb;
     float alpha = vColour.a;
-    if (kind < 0.5) {           // particle: a soft dot
-        alpha *= smoothstep(1.0, 0.35, d);
-    } else if (kind < 1.5) {    // trail: fades towards its edges
-        alpha *= 1.0 - abs(c.y);
-    } else if (kind < 2.5) {    // bullet hole: dark core, torn rim
+    if (kind < 2.5) {           // bullet hole: dark core, torn rim
         float rim = 0.55 + 0.25 * ValueNoise(c * 5.0);
         alpha *= smoothstep(1.0, rim, d);
         rgb *= mix(0.05, 0.35, smoothstep(0.3, 0.9, d));
@@ -221,13 +248,7 @@ void main()
         alpha *= smoothstep(edge, edge - 0.12, d);
         rgb *= vec3(0.55, 0.03, 0.03);
     }
-    if (alpha <= 0.003) {
-        discard;
-    }
-    float fog = FogFactor(vWorld);
-    rgb = mix(rgb, uFogColour, fog);
-    // Premultiplied: an additive share of 1 adds light without covering what is behind.
-    fragColour = vec4(rgb * alpha * (1.0 - fog * vKind.y), alpha * (1.0 - vKind.y));
+    Output(rgb, alpha);
 }
 )";
 
@@ -267,16 +288,6 @@ out vec4 fragColour;
 
 const float kTurn = 6.28318530718;
 
-float Hash(vec2 p) { return fract(sin(dot(p, vec2(127.1, 311.7))) * 43758.5453); }
-
-float ValueNoise(vec2 p)
-{
-    vec2 i = floor(p);
-    vec2 f = fract(p);
-    f = f * f * (3.0 - 2.0 * f);
-    return mix(mix(Hash(i), Hash(i + vec2(1.0, 0.0)), f.x), mix(Hash(i + vec2(0.0, 1.0)), Hash(i + vec2(1.0, 1.0)), f.x), f.y);
-}
-
 // Soft edge of a disc or ring whose uv runs -1..1; params.x is the inner radius.
 float Disc(vec2 c, float inner)
 {
@@ -310,17 +321,35 @@ void main()
         if (vParams.w >= 0.0) {
             colour.a *= Disc(vUv, vParams.w);
         }
-    } else {                        // blood: strength, red towards the edges with ragged borders
-        vec2 c = vUv * 2.0 - 1.0;
-        float edge = max(abs(c.x), abs(c.y)) * 0.6 + length(c) * 0.4;
-        float ragged = 0.12 * (ValueNoise(vUv * 9.0) - 0.5);
-        float reach = mix(1.05, 0.35, vParams.x);
-        colour.a *= vParams.x * smoothstep(reach, reach + 0.35, edge + ragged);
     }
     if (colour.a <= 0.002) {
         discard;
     }
     fragColour = vec4(colour.rgb * colour.a, colour.a);
+}
+)";
+
+// The blood overlay, on its own: it covers much of the screen. params.x is the strength; red
+// towards the edges with ragged borders.
+const std::string_view kBloodFragment = R"(
+in vec2 vUv;
+in vec4 vColour;
+in vec4 vParams;
+in float vMode;
+
+out vec4 fragColour;
+
+void main()
+{
+    vec2 c = vUv * 2.0 - 1.0;
+    float edge = max(abs(c.x), abs(c.y)) * 0.6 + length(c) * 0.4;
+    float ragged = 0.12 * (ValueNoise(vUv * 9.0) - 0.5);
+    float reach = mix(1.05, 0.35, vParams.x);
+    float alpha = vColour.a * vParams.x * smoothstep(reach, reach + 0.35, edge + ragged);
+    if (alpha <= 0.002) {
+        discard;
+    }
+    fragColour = vec4(vColour.rgb * alpha, alpha);
 }
 )";
 

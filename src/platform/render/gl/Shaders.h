@@ -4,17 +4,26 @@
 
 namespace zv::shaders {
 
-// Fog and noise functions put before the lit fragment shaders.
-extern const std::string_view kFogAndNoise;
-// Lit meshes, drawn instanced: per-instance model matrix, colour, emissive and surface pattern.
+// Functions put before the bodies that use them: value noise, and fog (which needs the noise when
+// FOG_NOISE is defined).
+extern const std::string_view kNoise;
+extern const std::string_view kFog;
+// Lit meshes, drawn instanced: per-instance model matrix, colour, emissive and surface pattern. The
+// fragment shader wants PATTERN defined (0 plain, 1 noise, ... 5 planks, as SurfaceTexture).
 extern const std::string_view kMeshVertex;
 extern const std::string_view kMeshFragment;
-// Particles, trails and decals: world-space quads built on the CPU, blended with premultiplied alpha.
+// Particles, trails and decals: world-space quads built on the CPU, blended with premultiplied
+// alpha. The vertex shader wants the fog prelude; each fragment body wants kEffectOutput (and the
+// decals kNoise) before it.
 extern const std::string_view kEffectVertex;
-extern const std::string_view kEffectFragment;
-// Screen-space quads in pixels: UI, text, HUD shapes and the blood overlay.
+extern const std::string_view kEffectOutput;
+extern const std::string_view kParticleFragment;
+extern const std::string_view kDecalFragment;
+// Screen-space quads in pixels: UI, text and HUD shapes; the blood overlay has its own fragment
+// shader (wanting kNoise).
 extern const std::string_view kSpriteVertex;
 extern const std::string_view kSpriteFragment;
+extern const std::string_view kBloodFragment;
 
 inline constexpr int kMaxPointLights = 8;
 inline constexpr int kMaxSpotLights = 2;
