@@ -5,7 +5,10 @@
 #include "combat/ExplosionBehaviour.h"
 #include "platform/anim/Animator.h"
 #include "platform/nav/NavAgent.h"
+#include "platform/physics/PhysicsWorld.h"
 #include "platform/physics/SphereCollider.h"
+
+#include <cmath>
 
 namespace zv::test {
 namespace {
@@ -112,6 +115,38 @@ TEST_F(MonsterTest, GhoulRagdollFallsWhenItDies)
     RunFor(2.0f);
     EXPECT_LT(head.Position().y, standing - 0.8f);
     EXPECT_GT(head.Position().y, -0.1f);
+}
+
+TEST_F(MonsterTest, GhoulRagdollFallsApartAndAnExplosionPushesItsParts)
+{
+    EnemyAi& ai = Monster(CombatContent::kGhoul, {0.0f, 0.0f, 20.0f});
+    Transform& model = *ai.transform().FindChild("Model");
+    Transform& head = *model.FindChild("Head");
+    Transform& leg = *model.FindChild("LegL");
+    const float apart = Vec3::Distance(head.Position(), leg.Position());
+    ai.GetDamage(100, false);
+    RunFor(2.0f);
+    EXPECT_GT(std::abs(Vec3::Distance(head.Position(), leg.Position()) - apart), 0.2f);
+
+    auto& headBody = *head.object().GetComponent<RigidBody>();
+    const Vec3 resting = headBody.Velocity();
+    ai.AddExplosion(head.Position() + Vec3{0.0f, 0.0f, -1.0f});
+    Steps(1);
+    EXPECT_GT(headBody.Velocity().z - resting.z, 0.25f);
+    EXPECT_GT(headBody.Velocity().y - resting.y, 0.1f);
+}
+
+TEST_F(MonsterTest, BruteBodyStaysKinematicAndFollowsItsDeathPose)
+{
+    EnemyAi& ai = Monster(CombatContent::kBrute, {0.0f, 0.0f, 20.0f});
+    Transform& head = *ai.transform().FindChild("Model")->FindChild("Head");
+    ai.GetDamage(200, false);
+    RunFor(1.5f);
+    const Vec3 lying = head.Position();
+    RaycastHit hit;
+    ASSERT_TRUE(engine.FindSystem<PhysicsWorld>()->Raycast(lying + Vec3{0.0f, 2.0f, 0.0f}, -Vec3::Up(), 1.9f, hit));
+    EXPECT_EQ(hit.collider->object().tag, "MonsterHead");
+    EXPECT_TRUE(head.object().GetComponent<RigidBody>()->isKinematic);
 }
 
 TEST_F(MonsterTest, ExplosionVolumeKillsOnceAndShrinksToNothingInTwoSeconds)

@@ -577,3 +577,88 @@ TEST_F(MotorTest, ACharactersOnlyTriggerIsSetOffByTheBodyAloneNotByBodies)
 
 } // namespace
 } // namespace zv
+
+namespace zv {
+namespace {
+
+// A figure of kinematic parts on a kinematic root: one Bullet object while all are kinematic.
+class FigureTest : public PhysicsTest {
+protected:
+    FigureTest()
+    {
+        world.SetGravity({0.0f, -9.81f, 0.0f});
+        Box("floor", {0.0f, -0.5f, 0.0f}, {20.0f, 1.0f, 20.0f});
+        root.transform().SetPosition({0.0f, 0.0f, 10.0f});
+        root.AddComponent<RigidBody>().isKinematic = true;
+        torso = &Part("torso", {0.0f, 1.0f, 0.0f});
+        head = &Part("head", {0.0f, 2.0f, 0.0f});
+    }
+
+    RigidBody& Part(const char* name, const Vec3& at)
+    {
+        SceneObject& o = engine.CreateObject(name, &root.transform());
+        o.transform().SetLocalPosition(at);
+        o.AddComponent<SphereCollider>().radius = 0.3f;
+        auto& body = o.AddComponent<RigidBody>();
+        body.isKinematic = true;
+        return body;
+    }
+
+    Collider* RayHit(const Vec3& origin)
+    {
+        RaycastHit hit;
+        return world.Raycast(origin, {0.0f, 0.0f, 1.0f}, 50.0f, hit) ? hit.collider : nullptr;
+    }
+
+    SceneObject& root = engine.CreateObject("figure");
+    RigidBody* torso = nullptr;
+    RigidBody* head = nullptr;
+};
+
+TEST_F(FigureTest, KinematicPartsRideInTheRootAndStillNameThemselves)
+{
+    const int alone = world.CollisionObjectCount();
+    auto& extra = Part("arm", {0.8f, 1.5f, 0.0f});
+    EXPECT_EQ(world.CollisionObjectCount(), alone);
+    EXPECT_EQ(extra.object().GetComponent<Collider>()->AttachedRigidBody(), &extra);
+
+    EXPECT_EQ(RayHit({0.0f, 2.0f, 0.0f}), head->object().GetComponent<Collider>());
+    EXPECT_EQ(RayHit({0.0f, 1.0f, 0.0f}), torso->object().GetComponent<Collider>());
+
+    // Moved relative to the root, as an animation moves it, the head is found where it now is.
+    head->transform().SetLocalPosition({1.5f, 2.0f, 0.0f});
+    Steps(1);
+    EXPECT_EQ(RayHit({0.0f, 2.0f, 0.0f}), nullptr);
+    EXPECT_EQ(RayHit({1.5f, 2.0f, 0.0f}), head->object().GetComponent<Collider>());
+
+    // A fast ball predicted into the figure is reported against the part it strikes.
+    RigidBody& ball = Ball("ball", {1.5f, 2.0f, 5.0f}, 0.05f);
+    ball.useGravity = false;
+    ball.SetContinuousCollision(true);
+    auto& recorder = ball.object().AddComponent<Recorder>();
+    Steps(1);
+    ball.SetVelocity({0.0f, 0.0f, 100.0f});
+    Steps(3);
+    ASSERT_GE(recorder.contacts, 1);
+    EXPECT_EQ(recorder.lastOther, head->object().GetComponent<Collider>());
+}
+
+TEST_F(FigureTest, PartsTurnedDynamicLeaveTheRootAndFallApart)
+{
+    Steps(1);
+    const int riding = world.CollisionObjectCount();
+    torso->isKinematic = false;
+    head->isKinematic = false;
+    root.GetComponent<RigidBody>()->isKinematic = false;
+    Steps(1);
+    EXPECT_EQ(world.CollisionObjectCount(), riding + 1);  // two parts of their own, no empty root
+    driver.Run(static_cast<int>(2.0f / kStep));
+    EXPECT_LT(head->transform().Position().y, 1.0f);
+    EXPECT_LT(torso->transform().Position().y, 1.0f);
+    EXPECT_GT(Vec3::Distance(head->transform().Position(), torso->transform().Position()), 0.55f);
+    EXPECT_EQ(RayHit({head->transform().Position().x, head->transform().Position().y, 0.0f}),
+              head->object().GetComponent<Collider>());
+}
+
+} // namespace
+} // namespace zv

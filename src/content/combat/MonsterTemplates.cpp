@@ -158,7 +158,8 @@ std::shared_ptr<const AnimatorController> BuildController(const Rig& rig)
     return c;
 }
 
-// A body part a bullet can strike: tagged, with its own rigid body, kinematic while the animation poses it.
+// A body part a bullet can strike: tagged, with its own rigid body, kinematic while the animation poses it
+// (riding in the monster's root body until then).
 SceneObject& Part(Engine& e, const char* name, const char* tag, Transform& model, const Vec3& at, const Quat& rest,
                   float mass)
 {
@@ -207,6 +208,11 @@ SceneObject& BuildMonster(Engine& e, const Rig& rig, const std::shared_ptr<const
     agent.radius = rig.agentRadius;
     agent.height = rig.headAt.y + rig.headRadius;
     auto& voice = root.AddComponent<SoundSource>();
+    // The parts' kinematic bodies ride in this one while the monster is alive, so a crowd costs the
+    // broadphase one entry a monster; a ragdoll's parts leave it when they turn dynamic at death.
+    auto& carrier = root.AddComponent<RigidBody>();
+    carrier.isKinematic = true;
+    carrier.mass = rig.bodyMass;
 
     SceneObject& model = e.CreateObject("Model", &root.transform());
     auto& animator = model.AddComponent<Animator>();

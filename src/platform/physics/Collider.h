@@ -16,6 +16,8 @@ class RigidBody;
 // A collision volume on a scene object. Solid colliders under a rigid body (on the same object or an
 // ancestor) become parts of that body; the others stand on their own as static geometry that follows
 // its object when it moves. `isTrigger` and `center` are read when the collider enters the world.
+// Parts of a kinematic body follow their objects when these move relative to the body (animation);
+// parts of a dynamic body keep the place they had when the body was built.
 class Collider : public Component {
 public:
     bool isTrigger = false;
@@ -57,6 +59,7 @@ private:
     btCollisionShape* shape_ = nullptr;
     btCollisionObject* standalone_ = nullptr;  // static geometry, triggers and motors
     RigidBody* body_ = nullptr;
+    RigidBody* carrier_ = nullptr;  // whose Bullet object holds the shape: body_, or the body it rides in
     Vec3 pushedPosition_;
     Quat pushedRotation_;
     bool inWorld_ = false;     // registered between OnEnable and OnDisable

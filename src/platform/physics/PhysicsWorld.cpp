@@ -59,7 +59,7 @@ bool IsStaticSide(const Collider& c) { return c.AttachedRigidBody() == nullptr &
 Vec3 PhysicsWorld::Impl::VelocityBeforeStep(const Collider& c)
 {
     if (const RigidBody* body = c.AttachedRigidBody()) {
-        return body->preStepVelocity_;
+        return c.carrier_ != nullptr ? c.carrier_->preStepVelocity_ : body->preStepVelocity_;
     }
     if (const auto* motor = dynamic_cast<const CharacterMotor*>(&c)) {
         return motor->Velocity();
@@ -183,6 +183,61 @@ private:
 
 } // namespace
 
+namespace {
+
+// How far `point` lies outside a convex child shape placed at `pose`: exact for spheres and
+// capsules, by the bounding box for the rest.
+float DistanceOutside(const btCollisionShape& shape, const btTransform& pose, const btVector3& point)
+{
+    switch (shape.getShapeType()) {
+    case SPHERE_SHAPE_PROXYTYPE:
+        return point.distance(pose.getOrigin()) - static_cast<const btSphereShape&>(shape).getRadius();
+    case CAPSULE_SHAPE_PROXYTYPE: {
+        const auto& capsule = static_cast<const btCapsuleShape&>(shape);
+        const btVector3 local = pose.invXform(point);
+        const int axis = capsule.getUpAxis();
+        btVector3 nearest(0, 0, 0);
+        nearest[axis] = btClamped(local[axis], -capsule.getHalfHeight(), capsule.getHalfHeight());
+        return local.distance(nearest) - capsule.getRadius();
+    }
+    default: {
+        btVector3 min;
+        btVector3 max;
+        shape.getAabb(pose, min, max);
+        btVector3 inside = point;
+        inside.setMax(min);
+        inside.setMin(max);
+        return point.distance(inside);
+    }
+    }
+}
+
+} // namespace
+
+Collider* PhysicsWorld::Impl::ColliderAt(const btCollisionObject& object, int childIndex, const btVector3& point)
+{
+    if (childIndex >= 0 || object.getUserIndex() != kUserBody) {
+        return ColliderOf(object, childIndex);
+    }
+    // A contact Bullet predicted ahead of a fast body names no child: take the part it lies on.
+    const auto* body = static_cast<const RigidBody*>(object.getUserPointer());
+    const btCompoundShape& compound = *body->compound_;
+    if (object.getCollisionShape() != &compound || body->parts_.size() < 2) {
+        return ColliderOf(object, 0);
+    }
+    int nearest = 0;
+    float best = 0.0f;
+    for (int i = 0; i < compound.getNumChildShapes(); ++i) {
+        const float d =
+            DistanceOutside(*compound.getChildShape(i), object.getWorldTransform() * compound.getChildTransform(i), point);
+        if (i == 0 || d < best) {
+            nearest = i;
+            best = d;
+        }
+    }
+    return ColliderOf(object, nearest);
+}
+
 Collider* PhysicsWorld::Impl::ColliderOf(const btCollisionObject& object, int childIndex)
 {
     if (object.getUserIndex() == kUserCollider) {
@@ -302,10 +357,10 @@ void PhysicsWorld::QueueRebuild(RigidBody& body)
 
 namespace {
 
-// The nearest live rigid body at or above the collider's object.
-RigidBody* OwnerBody(const Collider& collider)
+// The nearest live rigid body at or above `from`.
+RigidBody* NearestBody(const Transform* from)
 {
-    for (const Transform* t = &collider.transform(); t != nullptr; t = t->Parent()) {
+    for (const Transform* t = from; t != nullptr; t = t->Parent()) {
         for (const auto& component : t->object().Components()) {
             auto* body = dynamic_cast<RigidBody*>(component.get());
             if (body != nullptr && body->IsActiveAndEnabled() && !body->IsDestroyed()) {
@@ -314,6 +369,21 @@ RigidBody* OwnerBody(const Collider& collider)
         }
     }
     return nullptr;
+}
+
+RigidBody* OwnerBody(const Collider& collider) { return NearestBody(&collider.transform()); }
+
+// The collider's pose in the space of `body`, from the local transforms between them, so that it
+// stays exactly the same while nothing between them moves, however the body itself moves.
+btTransform PoseInBody(const Collider& c, const Transform& body)
+{
+    Vec3 position = c.center;
+    Quat rotation = Quat::Identity();
+    for (const Transform* t = &c.transform(); t != nullptr && t != &body; t = t->Parent()) {
+        position = t->LocalPosition() + t->LocalRotation() * position.Scaled(t->LocalScale());
+        rotation = t->LocalRotation() * rotation;
+    }
+    return ToBt(position.Scaled(body.LossyScale()), rotation);
 }
 
 } // namespace
@@ -406,6 +476,13 @@ void PhysicsWorld::RemoveBody(RigidBody& body)
             QueuePlace(*c);
         }
     }
+    body.host_ = nullptr;
+    for (RigidBody* rider : w.bodies) {
+        if (rider->host_ == &body) {
+            rider->host_ = nullptr;
+            QueueRebuild(*rider);
+        }
+    }
 }
 
 void PhysicsWorld::DetachParts(RigidBody& body)
@@ -424,6 +501,7 @@ void PhysicsWorld::DetachParts(RigidBody& body)
         c->placed_ = false;
         c->inCompound_ = false;
         c->body_ = nullptr;
+        c->carrier_ = nullptr;
         if (c->inWorld_) {
             QueuePlace(*c);
         }
@@ -438,8 +516,8 @@ void PhysicsWorld::Unplace(Collider& c)
         w.world.removeCollisionObject(c.standalone_);
         delete c.standalone_;
         c.standalone_ = nullptr;
-    } else if (c.inCompound_ && c.body_ != nullptr) {
-        RigidBody& body = *c.body_;
+    } else if (c.inCompound_ && c.carrier_ != nullptr) {
+        RigidBody& body = *c.carrier_;
         const auto it = std::find(body.parts_.begin(), body.parts_.end(), &c);
         if (it != body.parts_.end()) {
             const auto index = static_cast<int>(it - body.parts_.begin());
@@ -461,6 +539,7 @@ void PhysicsWorld::Unplace(Collider& c)
     c.placed_ = false;
     c.inCompound_ = false;
     c.body_ = nullptr;
+    c.carrier_ = nullptr;
 }
 
 void PhysicsWorld::ColliderShapeChanged(Collider& c)
@@ -476,8 +555,8 @@ void PhysicsWorld::ColliderShapeChanged(Collider& c)
     }
     if (c.standalone_ != nullptr) {
         w.world.updateSingleAabb(c.standalone_);
-    } else if (c.inCompound_ && c.body_ != nullptr) {
-        RigidBody& body = *c.body_;
+    } else if (c.inCompound_ && c.carrier_ != nullptr) {
+        RigidBody& body = *c.carrier_;
         const auto it = std::find(body.parts_.begin(), body.parts_.end(), &c);
         const auto index = static_cast<int>(it - body.parts_.begin());
         body.compound_->updateChildTransform(index, body.compound_->getChildTransform(index), true);
@@ -518,16 +597,17 @@ void PhysicsWorld::Place(Collider& c)
     if (owner != nullptr && !owner->inWorld_) {
         owner = nullptr;
     }
+    RigidBody* carrier = owner != nullptr && !c.isTrigger ? &CarrierOf(*owner) : nullptr;
     if (c.placed_) {
         const bool settled = c.standalone_ != nullptr ? c.body_ == owner && (owner == nullptr || c.isTrigger)
-                                                      : c.body_ == owner && !c.isTrigger;
+                                                      : c.body_ == owner && c.carrier_ == carrier && !c.isTrigger;
         if (settled) {
             return;
         }
         Unplace(c);
     }
-    if (owner != nullptr && !c.isTrigger) {
-        QueueRebuild(*owner);  // the rebuild gathers it
+    if (carrier != nullptr) {
+        QueueRebuild(*carrier);  // the rebuild gathers it
         return;
     }
 
@@ -568,40 +648,81 @@ void PhysicsWorld::Place(Collider& c)
     c.placed_ = true;
 }
 
+RigidBody* PhysicsWorld::HostOf(const RigidBody& body) const
+{
+    if (!body.isKinematic || !body.inWorld_) {
+        return nullptr;
+    }
+    RigidBody* outer = NearestBody(body.transform().Parent());
+    if (outer == nullptr || !outer->inWorld_ || !outer->isKinematic) {
+        return nullptr;
+    }
+    RigidBody* further = HostOf(*outer);
+    return further != nullptr ? further : outer;
+}
+
+RigidBody& PhysicsWorld::CarrierOf(RigidBody& owner) const
+{
+    RigidBody* host = HostOf(owner);
+    return host != nullptr ? *host : owner;
+}
+
+void PhysicsWorld::JoinRider(RigidBody& rider, RigidBody& host)
+{
+    if (rider.added_ || !rider.parts_.empty()) {
+        DetachParts(rider);
+    }
+    rider.host_ = &host;
+    rider.appliedKinematic_ = rider.isKinematic;
+}
+
 void PhysicsWorld::Rebuild(RigidBody& body)
 {
     Impl& w = *impl_;
+    if (RigidBody* host = HostOf(body)) {
+        JoinRider(body, *host);
+        QueueRebuild(*host);  // the host's rebuild gathers its colliders
+        return;
+    }
     btRigidBody& b = *body.body_;
-    const btVector3 velocity = b.getLinearVelocity();
-    const btVector3 spin = b.getAngularVelocity();
+    // Leaving the body it rode in, it keeps moving as that body did.
+    const btRigidBody& moving = body.host_ != nullptr ? *body.host_->body_ : b;
+    const btVector3 velocity = moving.getLinearVelocity();
+    const btVector3 spin = moving.getAngularVelocity();
+    body.host_ = nullptr;
+    body.appliedKinematic_ = body.isKinematic;
     DetachParts(body);
 
     const Transform& bodyTransform = body.transform();
     const Vec3 bodyPosition = bodyTransform.Position();
     const Quat bodyRotation = bodyTransform.Rotation();
-    const Quat toBody = bodyRotation.Inverse();
     w.gatherScratch.clear();
     body.object().GetComponentsInChildren(w.gatherScratch);
     for (Collider* c : w.gatherScratch) {
-        if (!c->inWorld_ || !c->JoinsRigidBody() || OwnerBody(*c) != &body) {
+        if (!c->inWorld_ || !c->JoinsRigidBody()) {
+            continue;
+        }
+        RigidBody* owner = OwnerBody(*c);
+        if (owner == nullptr || (owner != &body && HostOf(*owner) != &body)) {
             continue;
         }
         if (c->isTrigger) {
-            if (!c->placed_ || c->body_ != &body) {
+            if (!c->placed_ || c->body_ != owner) {
                 QueuePlace(*c);
             }
             continue;
         }
+        if (owner != &body && owner->host_ != &body) {
+            JoinRider(*owner, body);
+        }
         if (c->placed_) {
             Unplace(*c);
         }
-        Vec3 position;
-        Quat rotation;
-        c->WorldPose(position, rotation);
         c->shape_ = c->CreateShape(AbsScale(c->transform().LossyScale()));
-        body.compound_->addChildShape(ToBt(toBody * (position - bodyPosition), toBody * rotation), c->shape_);
+        body.compound_->addChildShape(PoseInBody(*c, bodyTransform), c->shape_);
         body.parts_.push_back(c);
-        c->body_ = &body;
+        c->body_ = owner;
+        c->carrier_ = &body;
         c->inCompound_ = true;
         c->placed_ = true;
     }
@@ -609,7 +730,6 @@ void PhysicsWorld::Rebuild(RigidBody& body)
         return;  // nothing to collide with until a collider joins
     }
 
-    body.appliedKinematic_ = body.isKinematic;
     int flags = b.getCollisionFlags() | BT_DISABLE_WORLD_GRAVITY;
     if (body.isKinematic) {
         flags |= btCollisionObject::CF_KINEMATIC_OBJECT;
@@ -683,7 +803,7 @@ void PhysicsWorld::ApplyContinuous(RigidBody& body)
 void PhysicsWorld::ApplyBodySettings(float step)
 {
     for (RigidBody* body : impl_->bodies) {
-        if (!body->added_) {
+        if (!body->added_ && body->host_ == nullptr) {
             continue;
         }
         if (body->isKinematic != body->appliedKinematic_) {
@@ -735,7 +855,11 @@ void PhysicsWorld::PushPoses()
         const Transform& t = body->transform();
         const Vec3 position = t.Position();
         const Quat rotation = t.Rotation();
+        const bool reshaped = body->isKinematic && FollowParts(*body);
         if (position == body->writtenPosition_ && rotation == body->writtenRotation_) {
+            if (reshaped) {
+                w.world.updateSingleAabb(body->body_.get());
+            }
             continue;
         }
         btRigidBody& b = *body->body_;
@@ -749,6 +873,29 @@ void PhysicsWorld::PushPoses()
         body->writtenPosition_ = position;
         body->writtenRotation_ = rotation;
     }
+}
+
+// Animated parts of a kinematic body: the compound's children are moved to where their objects now are.
+bool PhysicsWorld::FollowParts(RigidBody& body)
+{
+    btCompoundShape& compound = *body.compound_;
+    if (body.body_->getCollisionShape() != &compound) {
+        return false;  // a lone centred part is the body's own shape
+    }
+    const Transform& t = body.transform();
+    bool moved = false;
+    for (std::size_t i = 0; i < body.parts_.size(); ++i) {
+        const btTransform pose = PoseInBody(*body.parts_[i], t);
+        const int index = static_cast<int>(i);
+        if (!(pose == compound.getChildTransform(index))) {
+            compound.updateChildTransform(index, pose, false);
+            moved = true;
+        }
+    }
+    if (moved) {
+        compound.recalculateLocalAabb();
+    }
+    return moved;
 }
 
 void PhysicsWorld::WriteBack()
@@ -798,9 +945,10 @@ void PhysicsWorld::CollectTouching()
             continue;
         }
         const btManifoldPoint& first = m.getContactPoint(0);
-        Collider* a = Impl::ColliderOf(*m.getBody0(), first.m_index0);
-        Collider* b = Impl::ColliderOf(*m.getBody1(), first.m_index1);
-        if (a == nullptr || b == nullptr || a == b || (a->body_ != nullptr && a->body_ == b->body_)) {
+        Collider* a = Impl::ColliderAt(*m.getBody0(), first.m_index0, first.getPositionWorldOnA());
+        Collider* b = Impl::ColliderAt(*m.getBody1(), first.m_index1, first.getPositionWorldOnB());
+        if (a == nullptr || b == nullptr || a == b || (a->body_ != nullptr && a->body_ == b->body_) ||
+            (a->carrier_ != nullptr && a->carrier_ == b->carrier_)) {
             continue;
         }
         const bool trigger = a->isTrigger || b->isTrigger;

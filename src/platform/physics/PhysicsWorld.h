@@ -61,6 +61,10 @@ private:
     void Place(Collider& collider);
     void Unplace(Collider& collider);
     void Rebuild(RigidBody& body);
+    RigidBody* HostOf(const RigidBody& body) const;
+    RigidBody& CarrierOf(RigidBody& owner) const;
+    void JoinRider(RigidBody& rider, RigidBody& host);
+    bool FollowParts(RigidBody& body);
     void DetachParts(RigidBody& body);
     void ApplyMass(RigidBody& body);
     void ApplyContinuous(RigidBody& body);

@@ -69,6 +69,8 @@ struct PhysicsWorld::Impl {
 
     static Vec3 VelocityBeforeStep(const Collider& collider);
     static Collider* ColliderOf(const btCollisionObject& object, int childIndex);
+    // The same for a contact point, which names no child when Bullet predicted it for a fast body.
+    static Collider* ColliderAt(const btCollisionObject& object, int childIndex, const btVector3& point);
     static const Pair* Find(const std::vector<Pair>& pairs, const std::vector<std::uint32_t>& order, const Collider* a,
                             const Collider* b);
     static void SortOrder(const std::vector<Pair>& pairs, std::vector<std::uint32_t>& order);

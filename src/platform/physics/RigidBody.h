@@ -17,6 +17,10 @@ class PhysicsWorld;
 
 // A body simulated by the physics world, made of the solid colliders on its object and descendants.
 // The configuration fields may be changed at run time; they apply at the next step.
+// A kinematic body inside the hierarchy of another kinematic body rides in it: its colliders become
+// parts of the outer body's Bullet object, so an animated figure of many bodies costs the broadphase
+// one entry. Contacts, rays and AttachedRigidBody still name the inner body and its colliders; once
+// either side turns dynamic the inner body stands on its own again, moving as the outer one did.
 class RigidBody : public Component {
 public:
     RigidBody();
@@ -64,6 +68,7 @@ private:
     std::unique_ptr<btCompoundShape> compound_;
     std::unique_ptr<btRigidBody> body_;
     std::vector<Collider*> parts_;  // in the compound's child order
+    RigidBody* host_ = nullptr;     // the outer kinematic body it rides in
     Vec3 writtenPosition_;
     Quat writtenRotation_;
     Vec3 preStepVelocity_;
