@@ -1,0 +1,73 @@
+#include "content/GameContent.h"
+#include "platform/core/Engine.h"
+#include "platform/core/Log.h"
+#include "platform/prefs/PreferenceStore.h"
+#include "platform/render/QualitySettings.h"
+#include "platform/render/gl/Renderer.h"
+#include "platform/render/gl/Window.h"
+#include "platform/runtime/EngineSetup.h"
+#include "platform/services/FakeLeaderboardClient.h"
+#include "platform/services/FakeUpdateService.h"
+#include "platform/services/RecordingAddressOpener.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <vector>
+
+// Draws each level from its start for a while at 1280x720 on the highest quality level and prints
+// frames per second (median of the runs). Frames advance game time by a fixed 1/60 s, so every run
+// draws the same pictures; only the drawing is timed.
+int main(int argc, char** argv)
+{
+    const int frames = argc > 1 ? std::atoi(argv[1]) : 240;
+    const int runs = argc > 2 ? std::atoi(argv[2]) : 3;
+    zv::CapturingLogSink quiet;
+    const zv::ScopedLogSink scope(quiet);
+
+    zv::WindowSettings settings;
+    settings.hidden = true;
+    std::string error;
+    auto window = zv::Window::Open(settings, error);
+    if (window == nullptr) {
+        std::fprintf(stderr, "bench_level_frames: no window (%s); run it under Xvfb\n", error.c_str());
+        return 1;
+    }
+    zv::Engine engine(1);
+    zv::EngineSetup::AddStandardSystems(engine);
+    engine.AddSystem(zv::PreferenceStore::OpenInMemory());
+    engine.AddSystem(std::make_unique<zv::FakeLeaderboardClient>());
+    engine.AddSystem(std::make_unique<zv::RecordingAddressOpener>());
+    engine.AddSystem(std::make_unique<zv::FakeUpdateService>());
+    zv::GameContent::RegisterTemplates(engine);
+    zv::GameContext addresses;
+    addresses.storePagePrefix = "market://details?id=";
+    const auto context = zv::GameContent::Load(engine, ZORVANE_ASSETS, addresses);
+    zv::GameContent::RegisterScenes(engine, *context);
+    auto& renderer = engine.AddSystem(std::make_unique<zv::Renderer>(engine, *window));
+    engine.FindSystem<zv::QualitySettings>()->SetLevel(2);
+
+    std::printf("level  frames/s (median of %d runs of %d frames, 1280x720, quality 2)\n", runs, frames);
+    for (const zv::LevelFile& level : context->levels) {
+        std::vector<double> rates;
+        for (int run = 0; run < runs; ++run) {
+            engine.LoadSceneNow(level.scene);
+            for (int i = 0; i < 10; ++i) {
+                engine.RunFrame(1.0f / 60.0f);
+                window->Swap();
+            }
+            const auto start = std::chrono::steady_clock::now();
+            for (int i = 0; i < frames; ++i) {
+                engine.RunFrame(1.0f / 60.0f);
+                window->Swap();
+            }
+            const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+            rates.push_back(frames / seconds);
+        }
+        std::sort(rates.begin(), rates.end());
+        std::printf("%5d  %8.1f  %s\n", level.scene, rates[rates.size() / 2], level.name.c_str());
+    }
+    renderer.Shutdown();
+    return 0;
+}
