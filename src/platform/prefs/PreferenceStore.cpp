@@ -6,7 +6,10 @@
 
 #include <charconv>
 #include <chrono>
+#include <cerrno>
+#include <cstring>
 #include <system_error>
+#include <unistd.h>
 
 namespace zv {
 
@@ -28,12 +31,28 @@ const char* KindText(PreferenceStore::Kind kind)
     return "text";
 }
 
+// SQLite's message, with the system's reason when a system call failed ("disk I/O error (File too large)").
+// SQLite may have cleared its own record of errno by the time it returns, hence `errnoAfterCall`.
+std::string Cause(sqlite3* db, int errnoAfterCall = 0)
+{
+    if (db == nullptr) {
+        return "out of memory";
+    }
+    std::string cause = sqlite3_errmsg(db);
+    const int code = sqlite3_errcode(db) & 0xff;
+    // Not for SQLITE_CANTOPEN: its errno comes from the last of several tries and misleads.
+    const bool systemFailed = code == SQLITE_IOERR || code == SQLITE_FULL;
+    const int systemError = sqlite3_system_errno(db) != 0 ? sqlite3_system_errno(db) : errnoAfterCall;
+    if (systemFailed && systemError != 0) {
+        cause += std::string(" (") + std::strerror(systemError) + ")";
+    }
+    return cause;
+}
+
 bool Exec(sqlite3* db, const char* sql, std::string& error)
 {
-    char* message = nullptr;
-    if (sqlite3_exec(db, sql, nullptr, nullptr, &message) != SQLITE_OK) {
-        error = message != nullptr ? message : sqlite3_errmsg(db);
-        sqlite3_free(message);
+    if (sqlite3_exec(db, sql, nullptr, nullptr, nullptr) != SQLITE_OK) {
+        error = Cause(db);
         return false;
     }
     return true;
@@ -72,6 +91,25 @@ std::string FloatText(double value)
     return std::string(buffer, result.ptr);
 }
 
+// The URI form of a path, for the query parameters only a URI can carry.
+std::string FileUri(const std::filesystem::path& file, const char* query)
+{
+    constexpr const char* kHex = "0123456789ABCDEF";
+    std::error_code ec;
+    const std::filesystem::path absolute = std::filesystem::absolute(file, ec);
+    std::string uri = "file:";
+    for (const unsigned char c : (ec ? file : absolute).string()) {
+        const bool plain = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') ||
+                           std::strchr("/._-~", c) != nullptr;
+        if (plain) {
+            uri.push_back(static_cast<char>(c));
+        } else {
+            uri += {'%', kHex[c >> 4], kHex[c & 15]};
+        }
+    }
+    return uri + "?" + query;
+}
+
 std::filesystem::path AsideName(const std::filesystem::path& file)
 {
     const auto stamp = std::chrono::duration_cast<std::chrono::seconds>(
@@ -88,25 +126,68 @@ std::filesystem::path AsideName(const std::filesystem::path& file)
 
 } // namespace
 
-sqlite3* PreferenceStore::TryOpen(const std::filesystem::path& file, std::string& error)
+sqlite3* PreferenceStore::TryOpen(const std::filesystem::path& file, OpenFailure& failure)
 {
     sqlite3* db = nullptr;
     const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX;
     if (sqlite3_open_v2(file.c_str(), &db, flags, nullptr) != SQLITE_OK) {
-        error = db != nullptr ? sqlite3_errmsg(db) : "out of memory";
+        failure = {db != nullptr ? sqlite3_errcode(db) & 0xff : SQLITE_NOMEM, Cause(db)};
         sqlite3_close(db);
         return nullptr;
     }
     sqlite3_busy_timeout(db, 2000);
     // WAL with full sync: a write that returned is on disk even if the process is killed next.
-    const bool ready = Exec(db, "PRAGMA journal_mode=WAL", error) && Exec(db, "PRAGMA synchronous=FULL", error) &&
-                       HasExpectedColumns(db, error) && Exec(db, kSchema, error) &&
-                       Exec(db, "SELECT count(*) FROM prefs", error);
+    std::string error;
+    bool ready = Exec(db, "PRAGMA journal_mode=WAL", error) && Exec(db, "PRAGMA synchronous=FULL", error);
+    if (ready && !HasExpectedColumns(db, error)) {
+        failure = {sqlite3_errcode(db) == SQLITE_OK ? 0 : sqlite3_errcode(db) & 0xff, error};
+        sqlite3_close(db);
+        return nullptr;
+    }
+    ready = ready && Exec(db, kSchema, error) && Exec(db, "SELECT count(*) FROM prefs", error);
+    // SQLite falls back to reading when the file cannot be opened for writing.
+    if (ready && sqlite3_db_readonly(db, "main") == 1) {
+        error = "attempt to write a readonly database";
+        ready = false;
+    }
     if (!ready) {
+        failure = {sqlite3_errcode(db) == SQLITE_OK ? SQLITE_READONLY : sqlite3_errcode(db) & 0xff, error};
         sqlite3_close(db);
         return nullptr;
     }
     return db;
+}
+
+bool PreferenceStore::IsForeignFile(const OpenFailure& failure)
+{
+    return failure.code == 0 || failure.code == SQLITE_NOTADB || failure.code == SQLITE_CORRUPT;
+}
+
+// A clean close removes the -wal and -shm files, and without them SQLite reads a WAL database only
+// where it may create them; on a read-only disk the file is read as immutable instead.
+sqlite3* PreferenceStore::TryOpenReadOnly(const std::filesystem::path& file, std::string& cause)
+{
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(file, ec)) {
+        return nullptr;
+    }
+    const std::string attempts[] = {FileUri(file, "mode=ro"), FileUri(file, "immutable=1")};
+    for (const std::string& uri : attempts) {
+        cause.clear();
+        sqlite3* db = nullptr;
+        const int flags = SQLITE_OPEN_READONLY | SQLITE_OPEN_URI | SQLITE_OPEN_NOMUTEX;
+        if (sqlite3_open_v2(uri.c_str(), &db, flags, nullptr) == SQLITE_OK &&
+            HasExpectedColumns(db, cause) && Exec(db, "SELECT count(*) FROM prefs", cause)) {
+            return db;
+        }
+        if (db == nullptr) {
+            cause = "out of memory";
+        } else if (cause.empty()) {
+            cause = Cause(db);
+        }
+        sqlite3_close(db);
+    }
+    return nullptr;
 }
 
 std::unique_ptr<PreferenceStore> PreferenceStore::Open(const std::filesystem::path& dataDir)
@@ -115,16 +196,35 @@ std::unique_ptr<PreferenceStore> PreferenceStore::Open(const std::filesystem::pa
     std::filesystem::create_directories(dataDir, ec);
     const std::filesystem::path file = dataDir / "prefs.db";
 
-    std::string error;
-    if (sqlite3* db = TryOpen(file, error)) {
+    OpenFailure failure;
+    if (sqlite3* db = TryOpen(file, failure)) {
         return std::unique_ptr<PreferenceStore>(new PreferenceStore(db, file));
+    }
+
+    // A disk that refuses writes is no reason to set the player's progress aside.
+    if (!IsForeignFile(failure)) {
+        if (access(dataDir.c_str(), W_OK) != 0) {
+            failure.cause += "; the folder cannot be written: " + std::string(std::strerror(errno));
+        }
+        std::string readCause;
+        if (sqlite3* db = TryOpenReadOnly(file, readCause)) {
+            Log::Error("preference store " + file.string() + " cannot be written (" + failure.cause +
+                       "); playing on with the stored progress, and changes of this run are kept in memory only");
+            auto store = std::unique_ptr<PreferenceStore>(new PreferenceStore(db, file));
+            store->writeFailureLogged_ = true;
+            return store;
+        }
+        Log::Error("preference store " + file.string() + " could not be opened (" + failure.cause +
+                   (readCause.empty() ? "" : "; reading it: " + readCause) +
+                   "); progress of this run will not be kept");
+        return OpenInMemory();
     }
 
     const std::filesystem::path aside = AsideName(file);
     std::filesystem::rename(file, aside, ec);
     if (ec) {
-        Log::Error("preference store " + file.string() + " is unreadable (" + error + ") and could not be moved aside (" +
-                   ec.message() + "); progress of this run will not be kept");
+        Log::Error("preference store " + file.string() + " is unreadable (" + failure.cause +
+                   ") and could not be moved aside (" + ec.message() + "); progress of this run will not be kept");
         return OpenInMemory();
     }
     for (const char* suffix : {"-wal", "-shm"}) {
@@ -134,14 +234,14 @@ std::unique_ptr<PreferenceStore> PreferenceStore::Open(const std::filesystem::pa
         sideAside += suffix;
         std::filesystem::rename(side, sideAside, ec);
     }
-    Log::Error("preference store " + file.string() + " is unreadable (" + error + "); moved it to " + aside.string() +
-               " and started with an empty store");
+    Log::Error("preference store " + file.string() + " is unreadable (" + failure.cause + "); moved it to " +
+               aside.string() + " and started with an empty store");
 
-    std::string retryError;
-    if (sqlite3* db = TryOpen(file, retryError)) {
+    OpenFailure retry;
+    if (sqlite3* db = TryOpen(file, retry)) {
         return std::unique_ptr<PreferenceStore>(new PreferenceStore(db, file));
     }
-    Log::Error("preference store " + file.string() + " could not be created (" + retryError +
+    Log::Error("preference store " + file.string() + " could not be created (" + retry.cause +
                "); progress of this run will not be kept");
     return OpenInMemory();
 }
@@ -185,47 +285,98 @@ sqlite3_stmt* PreferenceStore::Select(std::string_view key, Kind kind) const
     return sqlite3_step(select_) == SQLITE_ROW ? select_ : nullptr;
 }
 
-void PreferenceStore::Write(std::string_view key, Kind kind, auto bindValue)
+const PreferenceStore::Value* PreferenceStore::Unsaved(std::string_view key) const
+{
+    if (unsaved_.empty()) {
+        return nullptr;
+    }
+    const auto found = unsaved_.find(key);
+    return found != unsaved_.end() ? &found->second : nullptr;
+}
+
+bool PreferenceStore::Store(std::string_view key, const Value& value, std::string& cause)
 {
     sqlite3_reset(upsert_);
     sqlite3_bind_text(upsert_, 1, key.data(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
-    sqlite3_bind_text(upsert_, 2, KindText(kind), -1, SQLITE_STATIC);
-    bindValue(upsert_);
-    if (sqlite3_step(upsert_) != SQLITE_DONE) {
-        Log::Error("preference store " + path_.string() + ": could not write " + std::string(key) + ": " +
-                   sqlite3_errmsg(db_));
+    sqlite3_bind_text(upsert_, 2, KindText(static_cast<Kind>(value.index())), -1, SQLITE_STATIC);
+    if (const auto* number = std::get_if<std::int32_t>(&value)) {
+        sqlite3_bind_int64(upsert_, 3, *number);
+    } else if (const auto* real = std::get_if<float>(&value)) {
+        sqlite3_bind_double(upsert_, 3, static_cast<double>(*real));
+    } else {
+        const std::string& text = std::get<std::string>(value);
+        sqlite3_bind_text(upsert_, 3, text.data(), static_cast<int>(text.size()), SQLITE_TRANSIENT);
+    }
+    errno = 0;
+    const bool stored = upsert_ != nullptr && sqlite3_step(upsert_) == SQLITE_DONE;
+    if (!stored) {
+        cause = Cause(db_, errno);
     }
     sqlite3_reset(upsert_);
+    return stored;
+}
+
+void PreferenceStore::Write(std::string_view key, Value value)
+{
+    std::string cause;
+    if (Store(key, value, cause)) {
+        if (const auto held = unsaved_.find(key); held != unsaved_.end()) {
+            unsaved_.erase(held);
+        }
+        StoreUnsaved();
+        return;
+    }
+    unsaved_.insert_or_assign(std::string(key), std::move(value));
+    if (!writeFailureLogged_) {
+        writeFailureLogged_ = true;
+        Log::Error("preference store " + path_.string() + ": could not write " + std::string(key) + " (" + cause +
+                   "); changes that cannot be written are kept in memory for this run");
+    }
+}
+
+// The disk took a write again, so what it refused before goes after it.
+void PreferenceStore::StoreUnsaved()
+{
+    std::string cause;
+    while (!unsaved_.empty() && Store(unsaved_.begin()->first, unsaved_.begin()->second, cause)) {
+        unsaved_.erase(unsaved_.begin());
+    }
 }
 
 std::int32_t PreferenceStore::GetInt(std::string_view key, std::int32_t fallback) const
 {
+    if (const Value* held = Unsaved(key)) {
+        const auto* number = std::get_if<std::int32_t>(held);
+        return number != nullptr ? *number : fallback;
+    }
     sqlite3_stmt* row = Select(key, Kind::Int);
     const std::int32_t value = row != nullptr ? static_cast<std::int32_t>(sqlite3_column_int64(row, 0)) : fallback;
     sqlite3_reset(select_);
     return value;
 }
 
-void PreferenceStore::SetInt(std::string_view key, std::int32_t value)
-{
-    Write(key, Kind::Int, [value](sqlite3_stmt* s) { sqlite3_bind_int64(s, 3, value); });
-}
+void PreferenceStore::SetInt(std::string_view key, std::int32_t value) { Write(key, value); }
 
 float PreferenceStore::GetFloat(std::string_view key, float fallback) const
 {
+    if (const Value* held = Unsaved(key)) {
+        const auto* real = std::get_if<float>(held);
+        return real != nullptr ? *real : fallback;
+    }
     sqlite3_stmt* row = Select(key, Kind::Float);
     const float value = row != nullptr ? static_cast<float>(sqlite3_column_double(row, 0)) : fallback;
     sqlite3_reset(select_);
     return value;
 }
 
-void PreferenceStore::SetFloat(std::string_view key, float value)
-{
-    Write(key, Kind::Float, [value](sqlite3_stmt* s) { sqlite3_bind_double(s, 3, static_cast<double>(value)); });
-}
+void PreferenceStore::SetFloat(std::string_view key, float value) { Write(key, value); }
 
 std::string PreferenceStore::GetString(std::string_view key) const
 {
+    if (const Value* held = Unsaved(key)) {
+        const auto* text = std::get_if<std::string>(held);
+        return text != nullptr ? *text : std::string();
+    }
     sqlite3_stmt* row = Select(key, Kind::Text);
     std::string value;
     if (row != nullptr) {
@@ -236,16 +387,11 @@ std::string PreferenceStore::GetString(std::string_view key) const
     return value;
 }
 
-void PreferenceStore::SetString(std::string_view key, std::string_view value)
-{
-    Write(key, Kind::Text, [value](sqlite3_stmt* s) {
-        sqlite3_bind_text(s, 3, value.data(), static_cast<int>(value.size()), SQLITE_TRANSIENT);
-    });
-}
+void PreferenceStore::SetString(std::string_view key, std::string_view value) { Write(key, std::string(value)); }
 
 std::vector<PreferenceStore::Entry> PreferenceStore::All() const
 {
-    std::vector<Entry> entries;
+    std::map<std::string, Entry, std::less<>> byKey;
     sqlite3_stmt* all = nullptr;
     sqlite3_prepare_v2(db_, "SELECT key, kind, value FROM prefs ORDER BY key", -1, &all, nullptr);
     while (sqlite3_step(all) == SQLITE_ROW) {
@@ -257,9 +403,22 @@ std::vector<PreferenceStore::Entry> PreferenceStore::All() const
         } else if (const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(all, 2))) {
             value = text;
         }
-        entries.push_back({reinterpret_cast<const char*>(sqlite3_column_text(all, 0)), kind, std::move(value)});
+        std::string key = reinterpret_cast<const char*>(sqlite3_column_text(all, 0));
+        byKey.insert_or_assign(key, Entry{key, kind, std::move(value)});
     }
     sqlite3_finalize(all);
+    for (const auto& [key, held] : unsaved_) {
+        const Kind kind = static_cast<Kind>(held.index());
+        std::string value = kind == Kind::Int     ? std::to_string(std::get<std::int32_t>(held))
+                            : kind == Kind::Float ? FloatText(std::get<float>(held))
+                                                  : std::get<std::string>(held);
+        byKey.insert_or_assign(key, Entry{key, kind, std::move(value)});
+    }
+    std::vector<Entry> entries;
+    entries.reserve(byKey.size());
+    for (auto& [key, entry] : byKey) {
+        entries.push_back(std::move(entry));
+    }
     return entries;
 }
 
