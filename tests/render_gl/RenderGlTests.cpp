@@ -14,6 +14,7 @@
 #include "platform/ui/UiCanvas.h"
 #include "platform/ui/UiRect.h"
 #include "platform/ui/UiSystem.h"
+#include "support/DisplayServer.h"
 
 #include <gtest/gtest.h>
 
@@ -31,19 +32,11 @@
 #include <stb/stb_image.h>
 #pragma GCC diagnostic pop
 
-#include <chrono>
-#include <csignal>
-#include <fcntl.h>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
-#include <spawn.h>
 #include <string>
-#include <sys/wait.h>
-#include <thread>
-#include <unistd.h>
-
-extern char** environ;
+#include <vector>
 
 namespace zv {
 namespace {
@@ -79,81 +72,12 @@ Picture Load(const fs::path& path)
     return picture;
 }
 
-// Our own X server on a free display, so the tests never draw on a developer's screen; without
-// Xvfb an existing display serves.
-class DisplayServer {
-public:
-    bool Start()
-    {
-        const char* candidates[] = {"/usr/bin/Xvfb", "/usr/local/bin/Xvfb"};
-        const char* xvfb = nullptr;
-        for (const char* c : candidates) {
-            if (access(c, X_OK) == 0) {
-                xvfb = c;
-                break;
-            }
-        }
-        if (xvfb == nullptr) {
-            return std::getenv("DISPLAY") != nullptr;
-        }
-        for (int number = 91; number < 160; ++number) {
-            const std::string socket = "/tmp/.X11-unix/X" + std::to_string(number);
-            const std::string lock = "/tmp/.X" + std::to_string(number) + "-lock";
-            if (fs::exists(socket) || fs::exists(lock)) {
-                continue;
-            }
-            const std::string display = ":" + std::to_string(number);
-            std::string args[] = {xvfb, display, "-screen", "0", "1280x720x24", "-nolisten", "tcp"};
-            char* argv[] = {args[0].data(), args[1].data(), args[2].data(), args[3].data(), args[4].data(),
-                            args[5].data(), args[6].data(), nullptr};
-            posix_spawn_file_actions_t actions;
-            posix_spawn_file_actions_init(&actions);
-            posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-            posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-            const int failed = posix_spawn(&pid_, xvfb, &actions, nullptr, argv, environ);
-            posix_spawn_file_actions_destroy(&actions);
-            if (failed != 0) {
-                pid_ = 0;
-                return false;
-            }
-            for (int tries = 0; tries < 100; ++tries) {
-                if (fs::exists(socket)) {
-                    setenv("DISPLAY", display.c_str(), 1);
-                    return true;
-                }
-                int status = 0;
-                if (waitpid(pid_, &status, WNOHANG) == pid_) {
-                    pid_ = 0;   // lost the race for this number; try the next
-                    break;
-                }
-                std::this_thread::sleep_for(std::chrono::milliseconds(50));
-            }
-            Stop();
-        }
-        return false;
-    }
-
-    void Stop()
-    {
-        if (pid_ > 0) {
-            kill(pid_, SIGTERM);
-            waitpid(pid_, nullptr, 0);
-            pid_ = 0;
-        }
-    }
-
-    ~DisplayServer() { Stop(); }
-
-private:
-    pid_t pid_ = 0;
-};
-
 class RenderGlTest : public testing::Test {
 protected:
     static void SetUpTestSuite()
     {
         setenv("SDL_AUDIODRIVER", "dummy", 1);
-        server_ = new DisplayServer();
+        server_ = new test::DisplayServer();
         if (!server_->Start()) {
             skipReason_ = "neither Xvfb nor a display is available";
             return;
@@ -250,7 +174,7 @@ protected:
     static bool Dark(Pixel p) { return p.r < 40 && p.g < 40 && p.b < 40; }
     static bool Reddish(Pixel p) { return p.r > 120 && p.r > 2 * p.g && p.r > 2 * p.b; }
 
-    static inline DisplayServer* server_ = nullptr;
+    static inline test::DisplayServer* server_ = nullptr;
     static inline Window* window_ = nullptr;
     static inline std::string skipReason_;
 
@@ -282,6 +206,65 @@ TEST_F(RenderGlTest, RedBoxInFrontOfCameraShowsInUprightScreenshot)
     EXPECT_TRUE(Dark(shot.At(1277, 717)));
     const Pixel above = shot.At(640, 360 - 230);
     EXPECT_GT(above.g, 2 * above.r) << "the green box should be in the upper half of the image";
+}
+
+// High draws straight into the window, whose picture is gone after a swap: the screenshot must
+// draw the frame again rather than read what the swap left behind.
+TEST_F(RenderGlTest, ScreenshotShowsTheSceneAtEveryLevelBeforeAndAfterTheSwap)
+{
+    AddCamera();
+    AddBox({0.0f, 0.0f, 3.0f}, {0.9f, 0.1f, 0.1f, 1.0f});
+    for (int level = 0; level < QualitySettings::kLevelCount; ++level) {
+        quality_->SetLevel(level);
+        for (const bool swapped : {false, true}) {
+            engine_.RunFrame(1.0f / 60.0f);
+            if (swapped) {
+                window_->Swap();
+            }
+            const fs::path path = dir_ / ("level" + std::to_string(level) + (swapped ? "_swapped.png" : ".png"));
+            std::string error;
+            ASSERT_TRUE(renderer_->SaveScreenshot(path.string(), error)) << error;
+            const Picture shot = Load(path);
+            ASSERT_EQ(shot.width, 1280);
+            EXPECT_TRUE(Reddish(shot.At(640, 360))) << "level " << level << (swapped ? " after the swap" : "");
+            EXPECT_TRUE(Dark(shot.At(2, 2))) << "level " << level;
+        }
+    }
+}
+
+// Lamps are chosen per object on the CPU: one reaching only the left box must light it alone, and
+// a lamp off to the side must still light a wide floor whose bounds its range reaches.
+TEST_F(RenderGlTest, PointLampLightsOnlyTheObjectsItsRangeReaches)
+{
+    SceneObject& eye = engine_.CreateObject("eye");
+    eye.tag = std::string(Camera::kMainTag);
+    eye.AddComponent<Camera>().background = {0.0f, 0.0f, 0.0f, 1.0f};
+    AddBox({-1.2f, 0.0f, 4.0f}, {0.9f, 0.9f, 0.9f, 1.0f});
+    AddBox({1.2f, 0.0f, 4.0f}, {0.9f, 0.9f, 0.9f, 1.0f});
+    auto slab = std::make_shared<const Mesh>(Mesh::Box({40.0f, 0.2f, 40.0f}));
+    SceneObject& floor = engine_.CreateObject("floor");
+    floor.transform().SetPosition({0.0f, -1.5f, 0.0f});
+    MeshRenderer& floorRenderer = floor.AddComponent<MeshRenderer>();
+    floorRenderer.mesh = slab;
+    floorRenderer.colour = {0.9f, 0.9f, 0.9f, 1.0f};
+    SceneObject& lamp = engine_.CreateObject("lamp");
+    lamp.transform().SetPosition({-1.2f, 0.0f, 2.6f});
+    Light& light = lamp.AddComponent<Light>();
+    light.kind = LightKind::Point;
+    light.range = 2.0f;
+    light.intensity = 2.0f;
+
+    const Picture shot = Shot("lamps.png");
+    const auto brightness = [](Pixel p) { return p.r + p.g + p.b; };
+    const Pixel left = shot.At(640 - 240, 360);
+    const Pixel right = shot.At(640 + 240, 360);
+    EXPECT_GT(brightness(left), 150) << "the lamp should light the box it reaches";
+    EXPECT_LT(brightness(right), 20) << "the far box is out of the lamp's range";
+    int litFloor = 0;
+    for (int x = 300; x < 700; x += 10) {
+        litFloor += brightness(shot.At(x, 700)) > 30 ? 1 : 0;
+    }
+    EXPECT_GT(litFloor, 0) << "the floor's bounds are within the lamp's range";
 }
 
 TEST_F(RenderGlTest, TextWidgetPutsPixelsWhereItStands)

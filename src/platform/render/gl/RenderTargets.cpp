@@ -50,7 +50,7 @@ void RenderTargets::Free(Target& t)
     t = {};
 }
 
-void RenderTargets::Configure(int windowWidth, int windowHeight, float renderScale, int samples)
+void RenderTargets::Configure(int windowWidth, int windowHeight, float renderScale, int samples, bool allowDirect)
 {
     windowWidth = std::max(windowWidth, 1);
     windowHeight = std::max(windowHeight, 1);
@@ -58,7 +58,7 @@ void RenderTargets::Configure(int windowWidth, int windowHeight, float renderSca
     const int sceneWidth = std::max(1, static_cast<int>(std::lround(static_cast<float>(windowWidth) * scale)));
     const int sceneHeight = std::max(1, static_cast<int>(std::lround(static_cast<float>(windowHeight) * scale)));
     if (sceneWidth == sceneWidth_ && sceneHeight == sceneHeight_ && windowWidth == finalWidth_ &&
-        windowHeight == finalHeight_ && samples == requestedSamples_) {
+        windowHeight == finalHeight_ && samples == requestedSamples_ && allowDirect == allowDirect_) {
         return;
     }
     Release();
@@ -70,9 +70,14 @@ void RenderTargets::Configure(int windowWidth, int windowHeight, float renderSca
     sceneHeight_ = sceneHeight;
     finalWidth_ = windowWidth;
     finalHeight_ = windowHeight;
+    allowDirect_ = allowDirect;
+    const bool scaled = sceneWidth_ != finalWidth_ || sceneHeight_ != finalHeight_;
+    direct_ = allowDirect && samples_ == 0 && !scaled;
+    if (direct_) {
+        return;
+    }
     scene_ = Make(sceneWidth_, sceneHeight_, samples_, true);
     final_ = Make(finalWidth_, finalHeight_, 0, false);
-    const bool scaled = sceneWidth_ != finalWidth_ || sceneHeight_ != finalHeight_;
     if (samples_ > 1 && scaled) {
         resolve_ = Make(sceneWidth_, sceneHeight_, 0, false);
     }
@@ -86,6 +91,7 @@ void RenderTargets::Release()
     Free(final_);
     sceneWidth_ = sceneHeight_ = finalWidth_ = finalHeight_ = 0;
     requestedSamples_ = -1;
+    direct_ = false;
 }
 
 void RenderTargets::BindScene() const
@@ -96,6 +102,9 @@ void RenderTargets::BindScene() const
 
 void RenderTargets::ResolveScene() const
 {
+    if (direct_) {
+        return;
+    }
     const bool scaled = sceneWidth_ != finalWidth_ || sceneHeight_ != finalHeight_;
     GLuint source = scene_.framebuffer;
     if (resolve_.framebuffer != 0) {
@@ -120,6 +129,9 @@ void RenderTargets::BindFinal() const
 
 void RenderTargets::Present() const
 {
+    if (direct_) {
+        return;
+    }
     glBindFramebuffer(GL_READ_FRAMEBUFFER, final_.framebuffer);
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
     glBlitFramebuffer(0, 0, finalWidth_, finalHeight_, 0, 0, finalWidth_, finalHeight_, GL_COLOR_BUFFER_BIT,

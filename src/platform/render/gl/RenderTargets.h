@@ -4,7 +4,8 @@ namespace zv {
 
 // The renderer's framebuffers: the scene at the quality level's scale with its anti-aliasing
 // samples, and the final frame at the window's size that the HUD is drawn on, that is shown and
-// that screenshots read.
+// that screenshots read. At full scale without samples, when allowed, everything is drawn straight
+// into the window: the software rasteriser then saves two full-frame copies.
 class RenderTargets {
 public:
     RenderTargets() = default;
@@ -13,7 +14,7 @@ public:
     RenderTargets& operator=(const RenderTargets&) = delete;
 
     // Rebuilds what changed; cheap when nothing did. Samples are capped at what the driver allows.
-    void Configure(int windowWidth, int windowHeight, float renderScale, int samples);
+    void Configure(int windowWidth, int windowHeight, float renderScale, int samples, bool allowDirect);
     void Release();
 
     void BindScene() const;
@@ -30,6 +31,7 @@ public:
     int FinalWidth() const { return finalWidth_; }
     int FinalHeight() const { return finalHeight_; }
     int Samples() const { return samples_; }
+    bool Direct() const { return direct_; }
 
 private:
     struct Target {
@@ -50,6 +52,8 @@ private:
     int finalHeight_ = 0;
     int samples_ = 0;
     int requestedSamples_ = -1;
+    bool direct_ = false;
+    bool allowDirect_ = false;
 };
 
 } // namespace zv

@@ -47,12 +47,14 @@ struct Instance {
     std::array<float, 16> model;
     std::array<float, 4> colour;
     std::array<float, 4> emissive;
-    std::array<float, 4> surface;
+    std::array<float, 4> surface;   // pattern, texture scale, lamp count
+    std::array<float, 8> lamps;     // indices into the frame's point lamps that reach this instance
 };
 
 struct DrawItem {
     const MeshRenderer* renderer;
     const Mesh* mesh;
+    Bounds bounds;
     float depth;        // along the view
     int pattern;
     bool blended;
@@ -95,7 +97,7 @@ struct Frustum {
 struct MeshUniforms {
     int viewProjection, eye, fog, fogColour, fogNoise, time;
     int ambient, sunDirection, sunColour;
-    int pointCount, pointPosition, pointColour;
+    int pointPosition, pointColour;
     int spotCount, spotPosition, spotDirection, spotColour;
 };
 
@@ -117,6 +119,26 @@ struct LightSet {
 };
 
 constexpr int kCandidateLights = 64;
+
+// The point lamps whose range reaches `bounds`: each pixel then pays only for the lamps that can
+// light it, not for every lamp of the frame.
+int LampsReaching(const LightSet& lights, const Bounds& bounds, std::array<float, 8>& lamps)
+{
+    static_assert(shaders::kMaxPointLights <= 8);
+    int count = 0;
+    for (int i = 0; i < lights.pointCount; ++i) {
+        const auto at = static_cast<std::size_t>(4 * i);
+        const Vec3 centre{lights.pointPosition[at], lights.pointPosition[at + 1], lights.pointPosition[at + 2]};
+        const float range = 1.0f / lights.pointPosition[at + 3];
+        const Vec3 nearest{std::clamp(centre.x, bounds.min.x, bounds.max.x), std::clamp(centre.y, bounds.min.y, bounds.max.y),
+                           std::clamp(centre.z, bounds.min.z, bounds.max.z)};
+        if ((nearest - centre).Dot(nearest - centre) < range * range) {
+            lamps[static_cast<std::size_t>(count++)] = static_cast<float>(i);
+        }
+    }
+    std::fill(lamps.begin() + count, lamps.end(), 0.0f);
+    return count;
+}
 
 } // namespace
 
@@ -164,6 +186,7 @@ struct Renderer::State {
     int samples = 0;
     float fogNoise = 0.0f;
     FrameStats stats;
+    int swapsAtRender = -1;
 
     State(Engine& e, Window& w) : engine(e), window(w) {}
 
@@ -176,7 +199,8 @@ struct Renderer::State {
     void DrawEffectRange(const ShaderProgram& program, const EffectUniforms& u, const Mat4& viewProjection,
                          const Vec3& eye, bool decals);
     void SetMeshUniforms(const MeshUniforms& u, const Mat4& viewProjection, const Vec3& eye, const LightSet& lights);
-    void RenderFrame();
+    // Straight into the window where the targets allow it; offscreen otherwise.
+    void RenderFrame(bool allowDirect);
     LightSet GatherLights(const Vec3& eye);
     template <class U>
     void SetFog(const U& u, const Vec3& eye) const;
@@ -196,7 +220,7 @@ bool Renderer::State::Build()
         meshUniforms[static_cast<std::size_t>(i)] = {
             m.Uniform("uViewProjection"), m.Uniform("uEye"), m.Uniform("uFog"), m.Uniform("uFogColour"),
             m.Uniform("uFogNoise"), m.Uniform("uTime"), m.Uniform("uAmbient"), m.Uniform("uSunDirection"),
-            m.Uniform("uSunColour"), m.Uniform("uPointCount"), m.Uniform("uPointPosition"),
+            m.Uniform("uSunColour"), m.Uniform("uPointPosition"),
             m.Uniform("uPointColour"), m.Uniform("uSpotCount"), m.Uniform("uSpotPosition"),
             m.Uniform("uSpotDirection"), m.Uniform("uSpotColour")};
     }
@@ -248,7 +272,7 @@ void Renderer::State::ApplyQuality(const QualityLevel& level)
     samples = level.antiAliasingSamples;
     fogNoise = level.fogDetail == FogDetail::PixelNoise ? 0.6f : 0.0f;
     const Vec2 size = window.DrawableSize();
-    targets.Configure(static_cast<int>(size.x), static_cast<int>(size.y), renderScale, samples);
+    targets.Configure(static_cast<int>(size.x), static_cast<int>(size.y), renderScale, samples, window.HasDepth());
 }
 
 void Renderer::State::Release()
@@ -342,13 +366,13 @@ LightSet Renderer::State::GatherLights(const Vec3& eye)
         const float k = light.intensity;
         if (light.kind == LightKind::Point && set.pointCount < shaders::kMaxPointLights) {
             const auto n = static_cast<std::size_t>(set.pointCount++);
-            std::copy_n(std::array<float, 4>{p.x, p.y, p.z, light.range}.begin(), 4, set.pointPosition.begin() + 4 * n);
+            std::copy_n(std::array<float, 4>{p.x, p.y, p.z, 1.0f / light.range}.begin(), 4, set.pointPosition.begin() + 4 * n);
             std::copy_n(std::array<float, 3>{c.r * k, c.g * k, c.b * k}.begin(), 3, set.pointColour.begin() + 3 * n);
         } else if (light.kind == LightKind::Spot && set.spotCount < shaders::kMaxSpotLights) {
             const auto n = static_cast<std::size_t>(set.spotCount++);
             const Vec3 d = light.transform().Forward();
             const float halfCone = std::clamp(light.spotAngle, 1.0f, 179.0f) * std::numbers::pi_v<float> / 360.0f;
-            std::copy_n(std::array<float, 4>{p.x, p.y, p.z, light.range}.begin(), 4, set.spotPosition.begin() + 4 * n);
+            std::copy_n(std::array<float, 4>{p.x, p.y, p.z, 1.0f / light.range}.begin(), 4, set.spotPosition.begin() + 4 * n);
             std::copy_n(std::array<float, 4>{d.x, d.y, d.z, std::cos(halfCone)}.begin(), 4,
                         set.spotDirection.begin() + 4 * n);
             std::copy_n(std::array<float, 3>{c.r * k, c.g * k, c.b * k}.begin(), 3, set.spotColour.begin() + 3 * n);
@@ -365,7 +389,6 @@ void Renderer::State::SetMeshUniforms(const MeshUniforms& u, const Mat4& viewPro
     glUniform3fv(u.ambient, 1, lights.ambient.data());
     glUniform3fv(u.sunDirection, 1, lights.sunDirection.data());
     glUniform3fv(u.sunColour, 1, lights.sunColour.data());
-    glUniform1i(u.pointCount, lights.pointCount);
     glUniform4fv(u.pointPosition, shaders::kMaxPointLights, lights.pointPosition.data());
     glUniform3fv(u.pointColour, shaders::kMaxPointLights, lights.pointColour.data());
     glUniform1i(u.spotCount, lights.spotCount);
@@ -393,7 +416,7 @@ void Renderer::State::DrawMeshes(const Camera& camera, const Mat4& viewProjectio
         const bool blended = renderer->colour.a < 0.999f;
         const float depth = (renderer->transform().Position() - eye).Dot(forward);
         const int pattern = std::clamp(static_cast<int>(renderer->texture), 0, kPatternCount - 1);
-        items.push_back({renderer, mesh, depth, pattern, blended});
+        items.push_back({renderer, mesh, bounds, depth, pattern, blended});
     }
     // Opaque items grouped by pattern and mesh, so each group is one program and one instanced
     // call, and near to far inside a group so that hidden pixels fail the depth test before they
@@ -414,6 +437,8 @@ void Renderer::State::DrawMeshes(const Camera& camera, const Mat4& viewProjectio
         return a.depth < b.depth;
     });
 
+    const LightSet lights = GatherLights(eye);
+    stats.pointLights = lights.pointCount;
     instances.resize(items.size());
     for (std::size_t i = 0; i < items.size(); ++i) {
         const MeshRenderer& r = *items[i].renderer;
@@ -422,7 +447,8 @@ void Renderer::State::DrawMeshes(const Camera& camera, const Mat4& viewProjectio
         instance.model = Mat4::TRS(t.Position(), t.Rotation(), t.LossyScale()).m;
         instance.colour = {r.colour.r, r.colour.g, r.colour.b, r.colour.a};
         instance.emissive = {r.emissive.r, r.emissive.g, r.emissive.b, 0.0f};
-        instance.surface = {static_cast<float>(items[i].pattern), r.textureScale, 0.0f, 0.0f};
+        const int lampCount = LampsReaching(lights, items[i].bounds, instance.lamps);
+        instance.surface = {static_cast<float>(items[i].pattern), r.textureScale, static_cast<float>(lampCount), 0.0f};
     }
     stats.meshInstances = static_cast<int>(items.size());
     if (items.empty()) {
@@ -438,8 +464,6 @@ void Renderer::State::DrawMeshes(const Camera& camera, const Mat4& viewProjectio
     glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(instances.size() * sizeof(Instance)),
                     instances.data());
 
-    const LightSet lights = GatherLights(eye);
-    stats.pointLights = lights.pointCount;
     const int firstProgram = fogNoise > 0.0f ? kPatternCount : 0;
     std::array<bool, kPatternCount> prepared{};
 
@@ -487,6 +511,9 @@ void Renderer::State::DrawMeshes(const Camera& camera, const Mat4& viewProjectio
         glVertexAttribPointer(7, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<const void*>(base + offsetof(Instance, colour)));
         glVertexAttribPointer(8, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<const void*>(base + offsetof(Instance, emissive)));
         glVertexAttribPointer(9, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<const void*>(base + offsetof(Instance, surface)));
+        glVertexAttribPointer(10, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<const void*>(base + offsetof(Instance, lamps)));
+        glVertexAttribPointer(11, 4, GL_FLOAT, GL_FALSE, stride,
+                              reinterpret_cast<const void*>(base + offsetof(Instance, lamps) + 16));
         glDrawElementsInstanced(GL_TRIANGLES, gpu.indexCount, GL_UNSIGNED_INT, nullptr,
                                 static_cast<GLsizei>(end - start));
         ++stats.meshDrawCalls;
@@ -586,6 +613,33 @@ void Renderer::State::DrawHud(Vec2 screen)
     glDisable(GL_BLEND);
 }
 
+void Renderer::State::RenderFrame(bool allowDirect)
+{
+    stats = {};
+    const Vec2 size = window.DrawableSize();
+    if (Camera::ViewportSize() != size) {
+        Camera::SetViewportSize(size);
+    }
+    targets.Configure(static_cast<int>(size.x), static_cast<int>(size.y), renderScale, samples, allowDirect);
+
+    const Camera* camera = Camera::Main();
+    targets.BindScene();
+    const Rgba background = camera != nullptr ? camera->background : Rgba{0.0f, 0.0f, 0.0f, 1.0f};
+    glClearColor(background.r, background.g, background.b, 1.0f);
+    glDepthMask(GL_TRUE);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    if (camera != nullptr) {
+        const Mat4 viewProjection = camera->ViewProjectionMatrix();
+        DrawMeshes(*camera, viewProjection);
+        DrawEffects(*camera, viewProjection);
+    }
+    targets.ResolveScene();
+    targets.BindFinal();
+    DrawHud({static_cast<float>(targets.FinalWidth()), static_cast<float>(targets.FinalHeight())});
+    targets.Present();
+    swapsAtRender = window.SwapCount();
+}
+
 Renderer::Renderer(Engine& engine, Window& window) : state_(std::make_shared<State>(engine, window))
 {
     State& s = *state_;
@@ -647,39 +701,21 @@ void Renderer::SceneUnloaded()
 void Renderer::Render()
 {
     State& s = *state_;
-    if (!s.ready) {
-        return;
+    if (s.ready) {
+        s.RenderFrame(s.window.HasDepth());
     }
-    s.stats = {};
-    const Vec2 size = s.window.DrawableSize();
-    if (Camera::ViewportSize() != size) {
-        Camera::SetViewportSize(size);
-    }
-    s.targets.Configure(static_cast<int>(size.x), static_cast<int>(size.y), s.renderScale, s.samples);
-
-    const Camera* camera = Camera::Main();
-    s.targets.BindScene();
-    const Rgba background = camera != nullptr ? camera->background : Rgba{0.0f, 0.0f, 0.0f, 1.0f};
-    glClearColor(background.r, background.g, background.b, 1.0f);
-    glDepthMask(GL_TRUE);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    if (camera != nullptr) {
-        const Mat4 viewProjection = camera->ViewProjectionMatrix();
-        s.DrawMeshes(*camera, viewProjection);
-        s.DrawEffects(*camera, viewProjection);
-    }
-    s.targets.ResolveScene();
-    s.targets.BindFinal();
-    s.DrawHud({static_cast<float>(s.targets.FinalWidth()), static_cast<float>(s.targets.FinalHeight())});
-    s.targets.Present();
 }
 
 bool Renderer::SaveScreenshot(const std::string& path, std::string& error) const
 {
-    const State& s = *state_;
+    State& s = *state_;
     if (!s.ready) {
         error = "cannot save " + path + ": the renderer is not running";
         return false;
+    }
+    // A frame drawn straight into the window is gone once it was swapped; draw it again offscreen.
+    if (s.targets.Direct() && s.swapsAtRender != s.window.SwapCount()) {
+        s.RenderFrame(false);
     }
     const int width = s.targets.FinalWidth();
     const int height = s.targets.FinalHeight();

@@ -11,8 +11,9 @@ namespace zv {
 class Engine;
 class Window;
 
-// Draws each frame from the main camera into its own framebuffers, then the HUD and the UI on top,
-// and shows the result in the window. Add it last, after the standard systems (it finds the UI,
+// Draws each frame from the main camera, then the HUD and the UI on top, and shows the result in
+// the window: straight into it at full scale without samples, through its own framebuffers
+// otherwise. Add it last, after the standard systems (it finds the UI,
 // touch controls, fog and quality settings once, when it is made) and while the window's context
 // is current. Call Shutdown before the engine goes away: it stops listening to the quality settings
 // and frees the GPU objects while both still exist. Without it the renderer is still safe whichever
@@ -40,7 +41,8 @@ public:
     // Stops listening to the quality settings and frees the GPU objects; idempotent.
     void Shutdown();
 
-    // Writes the last rendered frame as an upright PNG; false with `error` naming the file.
+    // Writes the last rendered frame as an upright PNG; false with `error` naming the file. A frame
+    // already swapped out of the window is drawn again offscreen, from the scene as it stands.
     bool SaveScreenshot(const std::string& path, std::string& error) const;
 
     // Pixels of the buffer the world is drawn into (the window's size times the render scale).

@@ -52,7 +52,9 @@ layout(location = 5) in vec4 aModel2;
 layout(location = 6) in vec4 aModel3;
 layout(location = 7) in vec4 aColour;
 layout(location = 8) in vec4 aEmissive;
-layout(location = 9) in vec4 aSurface;   // pattern kind, scale
+layout(location = 9) in vec4 aSurface;   // pattern kind, scale, lamp count
+layout(location = 10) in vec4 aLamps0;   // which of the frame's point lamps reach this instance
+layout(location = 11) in vec4 aLamps1;
 
 uniform mat4 uViewProjection;
 
@@ -61,6 +63,9 @@ out vec3 vNormal;
 out vec4 vColour;
 out vec3 vEmissive;
 out vec2 vSurface;
+flat out ivec4 vLamps0;
+flat out ivec4 vLamps1;
+flat out int vLampCount;
 
 void main()
 {
@@ -76,6 +81,9 @@ void main()
     vColour = aColour;
     vEmissive = aEmissive.rgb;
     vSurface = aSurface.xy;
+    vLamps0 = ivec4(aLamps0 + 0.5);
+    vLamps1 = ivec4(aLamps1 + 0.5);
+    vLampCount = int(aSurface.z + 0.5);
     gl_Position = uViewProjection * world;
 }
 )";
@@ -86,15 +94,17 @@ in vec3 vNormal;
 in vec4 vColour;
 in vec3 vEmissive;
 in vec2 vSurface;
+flat in ivec4 vLamps0;
+flat in ivec4 vLamps1;
+flat in int vLampCount;
 
 uniform vec3 uAmbient;
 uniform vec3 uSunDirection;
 uniform vec3 uSunColour;
-uniform int uPointCount;
-uniform vec4 uPointPosition[8];    // xyz, range
+uniform vec4 uPointPosition[8];    // xyz, 1 / range
 uniform vec3 uPointColour[8];
 uniform int uSpotCount;
-uniform vec4 uSpotPosition[2];     // xyz, range
+uniform vec4 uSpotPosition[2];     // xyz, 1 / range
 uniform vec4 uSpotDirection[2];    // xyz, cosine of the half cone
 uniform vec3 uSpotColour[2];
 
@@ -145,17 +155,23 @@ void main()
 #endif
 
     vec3 light = uAmbient + uSunColour * max(dot(n, -uSunDirection), 0.0);
-    for (int i = 0; i < uPointCount; ++i) {
-        vec3 toLight = uPointPosition[i].xyz - vWorld;
-        float distance = length(toLight);
-        float fall = clamp(1.0 - distance / uPointPosition[i].w, 0.0, 1.0);
-        light += uPointColour[i] * (fall * fall * max(dot(n, toLight / max(distance, 1e-4)), 0.0));
+    // Only the lamps chosen for this instance; one inverse square root each rather than a length
+    // and two divisions.
+    for (int i = 0; i < vLampCount; ++i) {
+        int lamp = i < 4 ? vLamps0[i] : vLamps1[i - 4];
+        vec4 position = uPointPosition[lamp];
+        vec3 toLight = position.xyz - vWorld;
+        float squared = max(dot(toLight, toLight), 1e-8);
+        float inverse = inversesqrt(squared);
+        float fall = clamp(1.0 - squared * inverse * position.w, 0.0, 1.0);
+        light += uPointColour[lamp] * (fall * fall * max(dot(n, toLight) * inverse, 0.0));
     }
     for (int i = 0; i < uSpotCount; ++i) {
         vec3 toLight = uSpotPosition[i].xyz - vWorld;
-        float distance = length(toLight);
-        vec3 l = toLight / max(distance, 1e-4);
-        float fall = clamp(1.0 - distance / uSpotPosition[i].w, 0.0, 1.0);
+        float squared = max(dot(toLight, toLight), 1e-8);
+        float inverse = inversesqrt(squared);
+        vec3 l = toLight * inverse;
+        float fall = clamp(1.0 - squared * inverse * uSpotPosition[i].w, 0.0, 1.0);
         float cosine = dot(-l, uSpotDirection[i].xyz);
         float edge = uSpotDirection[i].w;
         float cone = smoothstep(edge, mix(edge, 1.0, 0.35), cosine);

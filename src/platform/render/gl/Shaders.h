@@ -8,8 +8,8 @@ namespace zv::shaders {
 // FOG_NOISE is defined).
 extern const std::string_view kNoise;
 extern const std::string_view kFog;
-// Lit meshes, drawn instanced: per-instance model matrix, colour, emissive and surface pattern. The
-// fragment shader wants PATTERN defined (0 plain, 1 noise, ... 5 planks, as SurfaceTexture).
+// Lit meshes, drawn instanced: per-instance model matrix, colour, emissive, surface pattern and the
+// indices of the point lamps that reach the instance. The fragment shader wants PATTERN defined (0 plain, 1 noise, ... 5 planks, as SurfaceTexture).
 extern const std::string_view kMeshVertex;
 extern const std::string_view kMeshFragment;
 // Particles, trails and decals: world-space quads built on the CPU, blended with premultiplied

@@ -39,8 +39,8 @@ std::unique_ptr<Window> Window::Open(const WindowSettings& settings, std::string
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
-    // Every pass draws into the renderer's own buffers; the window's needs no depth or samples.
-    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);
+    // The renderer may draw the scene straight into the window, so it needs depth; never samples.
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
     SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 0);
     SDL_GL_SetAttribute(SDL_GL_MULTISAMPLESAMPLES, 0);
 
@@ -69,6 +69,8 @@ std::unique_ptr<Window> Window::Open(const WindowSettings& settings, std::string
     std::unique_ptr<Window> window(new Window(std::move(handles)));
     window->rendererName_ = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
     window->versionText_ = reinterpret_cast<const char*>(glGetString(GL_VERSION));
+    int depthBits = 0;
+    window->hasDepth_ = SDL_GL_GetAttribute(SDL_GL_DEPTH_SIZE, &depthBits) == 0 && depthBits >= 16;
     window->SetVsync(settings.vsync);
     Log::Info("OpenGL " + window->versionText_ + " on " + window->rendererName_);
     return window;
@@ -106,6 +108,10 @@ void Window::SetVsync(bool on)
     }
 }
 
-void Window::Swap() { SDL_GL_SwapWindow(handles_->window); }
+void Window::Swap()
+{
+    SDL_GL_SwapWindow(handles_->window);
+    ++swapCount_;
+}
 
 } // namespace zv

@@ -16,8 +16,7 @@ struct WindowSettings {
     int height = 720;
     bool resizable = true;
     bool vsync = false;
-    // Never shown; for screenshots and tests. The renderer draws into its own buffers, so a hidden
-    // window renders exactly like a visible one.
+    // Never shown; for screenshots and tests. A hidden window renders exactly like a visible one.
     bool hidden = false;
 };
 
@@ -45,6 +44,10 @@ public:
     bool CloseRequested() const { return closeRequested_; }
     void SetVsync(bool on);
     void Swap();
+    // Swaps so far: after one, what was drawn into the window is gone.
+    int SwapCount() const { return swapCount_; }
+    // Whether the window's own framebuffer has the depth buffer a scene needs.
+    bool HasDepth() const { return hasDepth_; }
 
 private:
     struct Handles;
@@ -54,6 +57,8 @@ private:
     std::string rendererName_;
     std::string versionText_;
     bool closeRequested_ = false;
+    int swapCount_ = 0;
+    bool hasDepth_ = false;
 };
 
 } // namespace zv
