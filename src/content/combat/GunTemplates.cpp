@@ -19,7 +19,7 @@ namespace zv {
 
 namespace {
 
-struct GunSpec {
+struct GunRecipe {
     std::string_view name;
     GunStyle style;
     int magazineSize = 10;
@@ -35,9 +35,9 @@ Vec3 RestPosition(const Transform& model, std::string_view part)
 }
 
 // Built from the first model made, so that the clips move each part from where the model put it.
-std::shared_ptr<const AnimatorController> BuildController(const GunSpec& spec, const Transform& model)
+std::shared_ptr<const AnimatorController> BuildController(const GunRecipe& recipe, const Transform& model)
 {
-    const bool pistol = spec.style.kind == GunStyle::Kind::Pistol;
+    const bool pistol = recipe.style.kind == GunStyle::Kind::Pistol;
     const std::string action = pistol ? "Slide" : "Bolt";
     const Vec3 actionRest = RestPosition(model, action);
     const Vec3 magazineRest = RestPosition(model, "Magazine");
@@ -48,7 +48,7 @@ std::shared_ptr<const AnimatorController> BuildController(const GunSpec& spec, c
     idle->Track(action).PositionKey(0.0f, actionRest);
     idle->Track("Magazine").PositionKey(0.0f, magazineRest);
 
-    const float f = spec.fireSeconds;
+    const float f = recipe.fireSeconds;
     const float kick = pistol ? 7.0f : 3.5f;
     auto fire = std::make_shared<AnimationClip>("fire", f, false);
     fire->Track("")
@@ -63,7 +63,7 @@ std::shared_ptr<const AnimatorController> BuildController(const GunSpec& spec, c
         .PositionKey(f * 0.3f, actionRest - Vec3{0.0f, 0.0f, pistol ? 0.045f : 0.03f})
         .PositionKey(f, actionRest);
 
-    const float r = spec.reloadSeconds;
+    const float r = recipe.reloadSeconds;
     const Quat tilt = Quat::Euler(-12.0f, -10.0f, 28.0f);
     const Vec3 dropped = magazineRest - Vec3{0.0f, 0.3f, 0.0f};
     auto reload = std::make_shared<AnimationClip>("reload", r, false);
@@ -90,7 +90,7 @@ std::shared_ptr<const AnimatorController> BuildController(const GunSpec& spec, c
         .PositionKey(r, actionRest);
     reload->AddEvent(r, "ReloadFinished");
 
-    auto controller = std::make_shared<AnimatorController>(std::string(spec.name) + " controller");
+    auto controller = std::make_shared<AnimatorController>(std::string(recipe.name) + " controller");
     controller->AddState("Idle", idle);
     controller->AddState("Fire", fire);
     controller->AddState("Reload", reload);
@@ -149,23 +149,23 @@ ParticleEffect& AddCasing(Engine& e, Transform& model, const Vec3& port)
     return cases;
 }
 
-void RegisterGun(Engine& engine, const GunSpec& spec, const Template* bullet)
+void RegisterGun(Engine& engine, const GunRecipe& recipe, const Template* bullet)
 {
     auto controller = std::make_shared<std::shared_ptr<const AnimatorController>>();
-    engine.templates().Register(std::string(spec.name), [spec, bullet, controller](Engine& e) -> SceneObject& {
-        const bool pistol = spec.style.kind == GunStyle::Kind::Pistol;
-        SceneObject& root = e.CreateObject(std::string(spec.name));
+    engine.templates().Register(std::string(recipe.name), [recipe, bullet, controller](Engine& e) -> SceneObject& {
+        const bool pistol = recipe.style.kind == GunStyle::Kind::Pistol;
+        SceneObject& root = e.CreateObject(std::string(recipe.name));
         auto& source = root.AddComponent<SoundSource>();
-        SceneObject& model = GunModels::Build(e, "Model", spec.style, &root.transform());
+        SceneObject& model = GunModels::Build(e, "Model", recipe.style, &root.transform());
         if (!*controller) {
-            *controller = BuildController(spec, model.transform());
+            *controller = BuildController(recipe, model.transform());
         }
         auto& animator = model.AddComponent<Animator>();
         animator.controller = *controller;
 
         Transform* muzzle = model.transform().FindChild("Muzzle");
         if (muzzle == nullptr) {
-            Log::Error("gun template '" + std::string(spec.name) + "': the model has no part 'Muzzle'");
+            Log::Error("gun template '" + std::string(recipe.name) + "': the model has no part 'Muzzle'");
             muzzle = &model.transform();
         }
         SceneObject& flash = AddMuzzleFlash(e, *muzzle, pistol);
@@ -189,8 +189,8 @@ void RegisterGun(Engine& engine, const GunSpec& spec, const Template* bullet)
         shooter->audioSource = &source;
         shooter->fireClip = pistol ? CombatSounds::PistolShot() : CombatSounds::RifleShot();
         shooter->reloadClip = pistol ? CombatSounds::PistolReload() : CombatSounds::RifleReload();
-        shooter->magazineSize = spec.magazineSize;
-        shooter->viewOffset = spec.viewOffset;
+        shooter->magazineSize = recipe.magazineSize;
+        shooter->viewOffset = recipe.viewOffset;
         return root;
     });
 }
@@ -200,7 +200,7 @@ void RegisterGun(Engine& engine, const GunSpec& spec, const Template* bullet)
 void GunTemplates::Register(Engine& engine, const Template* bullet)
 {
     using Kind = GunStyle::Kind;
-    const GunSpec specs[] = {
+    const GunRecipe specs[] = {
         {CombatContent::kWarden,
          {Kind::Pistol, {0.13f, 0.13f, 0.15f, 1.0f}, {0.42f, 0.4f, 0.36f, 1.0f}, {0.5f, 0.1f, 0.06f, 1.0f}, 1.0f},
          8, 0.12f, 1.1f, {0.2f, -0.2f, 0.42f}},
@@ -214,8 +214,8 @@ void GunTemplates::Register(Engine& engine, const Template* bullet)
          {Kind::MachineGun, {0.1f, 0.1f, 0.12f, 1.0f}, {0.5f, 0.5f, 0.52f, 1.0f}, {0.15f, 0.35f, 0.55f, 1.0f}, 1.15f},
          40, 0.08f, 1.8f, {0.18f, -0.21f, 0.28f}},
     };
-    for (const GunSpec& spec : specs) {
-        RegisterGun(engine, spec, bullet);
+    for (const GunRecipe& recipe : specs) {
+        RegisterGun(engine, recipe, bullet);
     }
 }
 
