@@ -100,6 +100,11 @@ int GameApp::Run(const LaunchOptions& options)
     const bool windowed = !options.headless || !options.screenshot.empty();
     std::unique_ptr<Window> window;
     if (windowed && !options.dumpPrefs) {
+        // With no display server at all, a screenshot is drawn in SDL's offscreen video driver.
+        const bool noDisplay = std::getenv("DISPLAY") == nullptr && std::getenv("WAYLAND_DISPLAY") == nullptr;
+        if (options.headless && noDisplay) {
+            setenv("SDL_VIDEODRIVER", "offscreen", 0);
+        }
         WindowSettings settings;
         settings.hidden = options.headless;
         std::string error;

@@ -230,5 +230,17 @@ TEST(GameBinary, ThePilotWinsEveryLevelForSeedsOneToFiveAndTheWinsArePaid)
     }
 }
 
+TEST(GameBinary, AScreenshotNeedsNoDisplayServer)
+{
+    const TempDir dir;
+    const fs::path shot = dir.path() / "menu.png";
+    const std::string command = "env -u DISPLAY -u WAYLAND_DISPLAY SDL_AUDIODRIVER=dummy " + std::string(ZORVANE_BINARY) +
+                                " --headless --screenshot '" + shot.string() + "' --frames 5 --seed 1 --data-dir " +
+                                dir.quoted() + " >/dev/null 2>&1";
+    EXPECT_EQ(std::system(command.c_str()), 0);
+    ASSERT_TRUE(fs::exists(shot));
+    EXPECT_GT(fs::file_size(shot), 10000u);  // a drawn menu, not an empty picture
+}
+
 } // namespace
 } // namespace zv
