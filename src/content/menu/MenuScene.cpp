@@ -45,7 +45,8 @@ constexpr UiColor kGold{0.88f, 0.7f, 0.28f, 1.0f};
 constexpr UiColor kBone{0.9f, 0.87f, 0.8f, 1.0f};
 constexpr UiColor kMuted{0.56f, 0.58f, 0.63f, 1.0f};
 constexpr UiColor kDivider{0.3f, 0.31f, 0.36f, 0.6f};
-constexpr UiColor kBadge{0.5f, 0.8f, 1.0f, 1.0f};
+// Pictures (flags, insignia, coins, medals, the badge) carry their own colours; white leaves them so.
+constexpr UiColor kPicture = UiColor::White();
 } // namespace Palette
 
 constexpr Vec2 kCentre{0.5f, 0.5f};
@@ -227,14 +228,14 @@ TopBarButtons BuildTopBar(UiBuilder& ui, Transform& canvas, MenuManager& menu)
     bar.GetComponent<UiRect>()->SetAnchors({0.0f, 1.0f}, {1.0f, 1.0f}).SetOffsets({0.0f, -84.0f}, {0.0f, 0.0f});
     Transform& t = bar.transform();
 
-    menu.rankImage = &ui.Panel("RankImage", t, kLeftMiddle, {24.0f, 0.0f}, {60.0f, 60.0f}, Palette::kGold,
+    menu.rankImage = &ui.Panel("RankImage", t, kLeftMiddle, {24.0f, 0.0f}, {60.0f, 60.0f}, Palette::kPicture,
                                kLeftMiddle);
     menu.levelText = &ui.Label("LevelText", t, kLeftMiddle, {96.0f, 0.0f}, {150.0f, 60.0f}, "", 32.0f,
                                Palette::kBone, TextAlignment::MiddleLeft, kLeftMiddle);
     ui.Label("Title", t, kLeftMiddle, {270.0f, 0.0f}, {300.0f, 60.0f}, "ZORVANE", 40.0f, Palette::kAccentBright,
              TextAlignment::MiddleLeft, kLeftMiddle);
 
-    ui.Panel("CoinIcon", t, kLeftMiddle, {640.0f, 0.0f}, {40.0f, 40.0f}, Palette::kGold, kLeftMiddle).sprite = "coin";
+    ui.Panel("CoinIcon", t, kLeftMiddle, {640.0f, 0.0f}, {40.0f, 40.0f}, Palette::kPicture, kLeftMiddle).sprite = "coin";
     menu.bankText = &ui.Label("BankText", t, kLeftMiddle, {690.0f, 0.0f}, {140.0f, 60.0f}, "0", 32.0f,
                               Palette::kGold, TextAlignment::MiddleLeft, kLeftMiddle);
     TopBarButtons buttons;
@@ -262,7 +263,7 @@ void BuildGunCard(UiBuilder& ui, Transform& canvas, MenuManager& menu)
     constexpr Vec2 pivot{0.0f, 1.0f};
     ui.Label("Caption", t, kTopLeft, {24.0f, -18.0f}, {250.0f, 28.0f}, "ARSENAL", 18.0f, Palette::kMuted,
              TextAlignment::MiddleLeft, pivot);
-    menu.gunFlagImage = &ui.Panel("GunFlag", t, kTopRight, {-24.0f, -18.0f}, {84.0f, 56.0f}, Palette::kBone,
+    menu.gunFlagImage = &ui.Panel("GunFlag", t, kTopRight, {-24.0f, -18.0f}, {84.0f, 56.0f}, Palette::kPicture,
                                   {1.0f, 1.0f});
     menu.gunNameTitle = &ui.Label("GunName", t, kTopLeft, {24.0f, -52.0f}, {360.0f, 60.0f}, "", 44.0f,
                                   Palette::kBone, TextAlignment::MiddleLeft, pivot);
@@ -305,7 +306,7 @@ void BuildCarouselControls(UiBuilder& ui, Transform& canvas, MenuManager& menu)
     inner.object().GetComponent<UiRect>()->SetOffsets({2.0f, 2.0f}, {-2.0f, -2.0f});
     ui.Label("Locked", t, kTopLeft, {20.0f, -14.0f}, {320.0f, 30.0f}, "LOCKED", 22.0f, Palette::kAccentBright,
              TextAlignment::MiddleLeft, {0.0f, 1.0f});
-    ui.Panel("PriceCoin", t, kLeftMiddle, {20.0f, -20.0f}, {36.0f, 36.0f}, Palette::kGold, kLeftMiddle).sprite =
+    ui.Panel("PriceCoin", t, kLeftMiddle, {20.0f, -20.0f}, {36.0f, 36.0f}, Palette::kPicture, kLeftMiddle).sprite =
         "coin";
     menu.gunPrice = &ui.Label("GunPrice", t, kLeftMiddle, {64.0f, -20.0f}, {120.0f, 56.0f}, "", 36.0f, Palette::kGold,
                               TextAlignment::MiddleLeft, kLeftMiddle);
@@ -490,14 +491,14 @@ SceneObject& BuildRow(Engine& e)
     Transform& c = country.object().transform();
     for (int mark = 0; mark < 3; ++mark) {
         Image& medal = ui.Panel("Medal" + std::to_string(mark), c, {1.0f, 0.5f},
-                                {12.0f + 18.0f * static_cast<float>(mark), 0.0f}, {14.0f, 14.0f}, Palette::kGold);
+                                {12.0f + 18.0f * static_cast<float>(mark), 0.0f}, {14.0f, 14.0f}, Palette::kPicture);
         medal.sprite = "medal";
         medal.object().SetActive(false);
     }
-    Image& badge = ui.Panel("Badge", c, kLeftMiddle, {-14.0f, 0.0f}, {18.0f, 18.0f}, Palette::kBadge);
+    Image& badge = ui.Panel("Badge", c, kLeftMiddle, {-14.0f, 0.0f}, {18.0f, 18.0f}, Palette::kPicture);
     badge.sprite = "badge";
     badge.object().SetActive(false);
-    ui.Panel("Rank", t, kLeftMiddle, {52.0f, 0.0f}, {36.0f, 36.0f}, Palette::kGold, kLeftMiddle);
+    ui.Panel("Rank", t, kLeftMiddle, {52.0f, 0.0f}, {36.0f, 36.0f}, Palette::kPicture, kLeftMiddle);
     return row;
 }
 

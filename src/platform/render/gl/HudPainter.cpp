@@ -3,6 +3,7 @@
 #include "platform/input/TouchControls.h"
 #include "platform/render/Crosshair.h"
 #include "platform/render/gl/FontAtlas.h"
+#include "platform/render/gl/SpriteArt.h"
 #include "platform/ui/Dropdown.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
@@ -11,6 +12,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 
 namespace zv {
 namespace {
@@ -148,9 +150,42 @@ void HudPainter::Ui(UiSystem& ui)
     }
 }
 
+// The sprite's art clipped to the part a radial fill shows: at most two wedges of up to half a
+// turn each, both convex, measured as the shader measures its radial fill.
+void HudPainter::DrawRadialArt(const Image& image, const UiRect& rect, float fill)
+{
+    const PixelRect& r = rect.ScreenRect();
+    const PixelRect visible = r.Intersection(rect.ClipRect());
+    const Vec2 centre = r.Center();
+    const Vec2 half = r.Size() * 0.5f;
+    const float side = image.fillClockwise ? 1.0f : -1.0f;
+    const float turnAt = image.fillOrigin == FillOrigin::End ? -1.0f : 1.0f;
+    // A direction in pixels for a fraction of the turn, with the uv's -1..1 stretched over the rect.
+    const auto direction = [&](float turn) {
+        const float a = turn * 6.28318530718f;
+        return Vec2{side * std::sin(a) * half.x, std::cos(a) * half.y} * turnAt;
+    };
+    // Keeps the points on the fill's side of the ray from the centre along d.
+    const auto beyond = [&](Vec2 d, float sense) {
+        const Vec2 normal = Vec2{d.y, -d.x} * (sense * side);
+        return SpriteBatch::HalfPlane{normal, -normal.Dot(centre)};
+    };
+    for (float from = 0.0f; from < fill; from += 0.5f) {
+        const float to = std::min(fill, from + 0.5f);
+        SpriteBatch::ConvexClip clip = SpriteBatch::ConvexClip::Rect(visible);
+        clip.Add(beyond(direction(from), 1.0f));
+        clip.Add(beyond(direction(to), -1.0f));
+        SpriteArt::Draw(batch_, image.sprite, r, FromUi(image.color), clip);
+    }
+}
+
 void HudPainter::DrawImage(const Image& image, const UiRect& rect)
 {
     if (image.color.a <= 0.0f) {
+        return;
+    }
+    if (SpriteArt::Knows(image.sprite)) {
+        DrawArt(image, rect);
         return;
     }
     const PixelRect& r = rect.ScreenRect();
@@ -184,6 +219,35 @@ void HudPainter::DrawImage(const Image& image, const UiRect& rect)
     }
     if (q.rect.Width() > 0.0f && q.rect.Height() > 0.0f) {
         batch_.Add(q, rect.ClipRect());
+    }
+}
+
+void HudPainter::DrawArt(const Image& image, const UiRect& rect)
+{
+    const PixelRect& r = rect.ScreenRect();
+    const float fill = std::clamp(image.fillAmount, 0.0f, 1.0f);
+    const bool fromEnd = image.fillOrigin == FillOrigin::End;
+    PixelRect shown = r;
+    switch (image.fillMethod) {
+    case FillMethod::None:
+        break;
+    case FillMethod::Horizontal: {
+        const float w = r.Width() * fill;
+        shown = fromEnd ? PixelRect{{r.max.x - w, r.min.y}, r.max} : PixelRect{r.min, {r.min.x + w, r.max.y}};
+        break;
+    }
+    case FillMethod::Vertical: {
+        const float h = r.Height() * fill;
+        shown = fromEnd ? PixelRect{{r.min.x, r.max.y - h}, r.max} : PixelRect{r.min, {r.max.x, r.min.y + h}};
+        break;
+    }
+    case FillMethod::Radial360:
+        DrawRadialArt(image, rect, fill);
+        return;
+    }
+    shown = shown.Intersection(rect.ClipRect());
+    if (shown.Width() > 0.0f && shown.Height() > 0.0f) {
+        SpriteArt::Draw(batch_, image.sprite, r, FromUi(image.color), SpriteBatch::ConvexClip::Rect(shown));
     }
 }
 

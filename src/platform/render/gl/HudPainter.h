@@ -42,6 +42,8 @@ private:
 
     LineSpan NextLine(std::string_view text, std::size_t begin, float size, float maxWidth, bool wrap) const;
     void DrawImage(const Image& image, const UiRect& rect);
+    void DrawArt(const Image& image, const UiRect& rect);
+    void DrawRadialArt(const Image& image, const UiRect& rect, float fill);
     void DrawOpenList(const Dropdown& dropdown);
     void Disc(Vec2 centre, float radius, float inner, SpriteBatch::Colour colour);
 

@@ -2,6 +2,7 @@
 
 #include <epoxy/gl.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 
@@ -118,6 +119,75 @@ void SpriteBatch::Line(Vec2 a, Vec2 b, float width, Colour colour)
         {a.x + side.x, a.y + side.y, 0, 1, colour.r, colour.g, colour.b, colour.a, 0, 0, 0, 0, 0},
     };
     Push(corners);
+}
+
+SpriteBatch::ConvexClip SpriteBatch::ConvexClip::Rect(const PixelRect& rect)
+{
+    ConvexClip clip;
+    clip.Add({{1.0f, 0.0f}, -rect.min.x});
+    clip.Add({{-1.0f, 0.0f}, rect.max.x});
+    clip.Add({{0.0f, 1.0f}, -rect.min.y});
+    clip.Add({{0.0f, -1.0f}, rect.max.y});
+    return clip;
+}
+
+void SpriteBatch::ConvexClip::Add(HalfPlane plane)
+{
+    if (count < kMaxPlanes) {
+        planes[static_cast<std::size_t>(count++)] = plane;
+    }
+}
+
+SpriteBatch::Vertex SpriteBatch::Corner(Vec2 point, Vec2 uv, const Triangle& style) const
+{
+    const Colour& c = style.colour;
+    const auto& p = style.params;
+    return {point.x, point.y, uv.x, uv.y, c.r, c.g, c.b, c.a, p[0], p[1], p[2], p[3],
+            static_cast<float>(static_cast<int>(style.mode))};
+}
+
+void SpriteBatch::Add(const Triangle& triangle, const ConvexClip& clip)
+{
+    // Each plane adds at most one vertex to the convex polygon.
+    constexpr std::size_t kMaxVertices = 3 + ConvexClip::kMaxPlanes;
+    std::array<Vec2, kMaxVertices> points{};
+    std::array<Vec2, kMaxVertices> uvs{};
+    std::array<Vec2, kMaxVertices> nextPoints{};
+    std::array<Vec2, kMaxVertices> nextUvs{};
+    std::size_t count = 3;
+    for (std::size_t i = 0; i < 3; ++i) {
+        points[i] = triangle.points[i];
+        uvs[i] = triangle.uvs[i];
+    }
+    for (int k = 0; k < clip.count && count >= 3; ++k) {
+        const HalfPlane& plane = clip.planes[static_cast<std::size_t>(k)];
+        std::size_t kept = 0;
+        for (std::size_t i = 0; i < count; ++i) {
+            const std::size_t j = (i + 1) % count;
+            const float di = plane.normal.Dot(points[i]) + plane.offset;
+            const float dj = plane.normal.Dot(points[j]) + plane.offset;
+            if (di >= 0.0f) {
+                nextPoints[kept] = points[i];
+                nextUvs[kept++] = uvs[i];
+            }
+            if ((di >= 0.0f) != (dj >= 0.0f)) {
+                const float t = di / (di - dj);
+                nextPoints[kept] = points[i] + (points[j] - points[i]) * t;
+                nextUvs[kept++] = uvs[i] + (uvs[j] - uvs[i]) * t;
+            }
+        }
+        count = kept;
+        points = nextPoints;
+        uvs = nextUvs;
+    }
+    // A fan from the first vertex, two triangles to a quad; an odd one out repeats its last corner.
+    for (std::size_t i = 1; i + 1 < count; i += 2) {
+        const std::size_t last = std::min(i + 2, count - 1);
+        const Vertex corners[4] = {Corner(points[0], uvs[0], triangle), Corner(points[i], uvs[i], triangle),
+                                   Corner(points[i + 1], uvs[i + 1], triangle),
+                                   Corner(points[last], uvs[last], triangle)};
+        Push(corners);
+    }
 }
 
 void SpriteBatch::Flush()

@@ -43,6 +43,30 @@ public:
     void Add(const Quad& quad, const PixelRect& clip);
     // A line `width` pixels thick from a to b.
     void Line(Vec2 a, Vec2 b, float width, Colour colour);
+
+    // Keeps the points where Dot(normal, p) + offset >= 0.
+    struct HalfPlane {
+        Vec2 normal;
+        float offset;
+    };
+    // An intersection of half-planes (a rectangle, perhaps cut further by a radial fill's wedge)
+    // that triangles are clipped to on the CPU.
+    struct ConvexClip {
+        static constexpr int kMaxPlanes = 6;
+        std::array<HalfPlane, kMaxPlanes> planes{};
+        int count = 0;
+
+        static ConvexClip Rect(const PixelRect& rect);
+        void Add(HalfPlane plane);
+    };
+    struct Triangle {
+        std::array<Vec2, 3> points;
+        std::array<Vec2, 3> uvs{};
+        Colour colour{1.0f, 1.0f, 1.0f, 1.0f};
+        std::array<float, 4> params{0.0f, 0.0f, 0.0f, 0.0f};
+        SpriteMode mode = SpriteMode::Solid;
+    };
+    void Add(const Triangle& triangle, const ConvexClip& clip);
     // Draws what was added; the sprite program must be in use.
     void Flush();
     int DrawCalls() const { return drawCalls_; }
@@ -56,6 +80,7 @@ private:
     };
 
     void Push(const Vertex (&corners)[4]);
+    Vertex Corner(Vec2 point, Vec2 uv, const Triangle& style) const;
 
     std::vector<Vertex> vertices_;
     unsigned vao_ = 0;

@@ -1,0 +1,276 @@
+#include "platform/core/Engine.h"
+#include "platform/render/BloodOverlay.h"
+#include "platform/render/Camera.h"
+#include "platform/render/FogSettings.h"
+#include "platform/render/QualitySettings.h"
+#include "platform/render/gl/Renderer.h"
+#include "platform/render/gl/SpriteArt.h"
+#include "platform/render/gl/Window.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/UiCanvas.h"
+#include "platform/ui/UiRect.h"
+#include "platform/ui/UiSystem.h"
+#include "support/DisplayServer.h"
+
+#include <gtest/gtest.h>
+
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wold-style-cast"
+#pragma GCC diagnostic ignored "-Wcast-align"
+#pragma GCC diagnostic ignored "-Wshadow"
+#pragma GCC diagnostic ignored "-Wnull-dereference"
+#pragma GCC diagnostic ignored "-Wimplicit-fallthrough"
+#pragma GCC diagnostic ignored "-Wmissing-field-initializers"
+#pragma GCC diagnostic ignored "-Wsign-compare"
+#pragma GCC diagnostic ignored "-Wunused-parameter"
+#define STB_IMAGE_IMPLEMENTATION
+#define STBI_ONLY_PNG
+#include <stb/stb_image.h>
+#pragma GCC diagnostic pop
+
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace zv {
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Pixel {
+    int r, g, b;
+};
+
+int Distance(Pixel a, Pixel b) { return std::abs(a.r - b.r) + std::abs(a.g - b.g) + std::abs(a.b - b.b); }
+
+// A decoded screenshot; At takes UI coordinates (origin bottom-left) so tests read like the layout.
+struct Picture {
+    int width = 0;
+    int height = 0;
+    std::vector<unsigned char> rgba;
+
+    Pixel At(int x, int yUp) const
+    {
+        const int y = height - 1 - yUp;
+        const std::size_t i = (static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x)) * 4;
+        return {rgba[i], rgba[i + 1], rgba[i + 2]};
+    }
+};
+
+Picture Load(const fs::path& path)
+{
+    Picture picture;
+    int channels = 0;
+    unsigned char* data = stbi_load(path.c_str(), &picture.width, &picture.height, &channels, 4);
+    if (data != nullptr) {
+        picture.rgba.assign(data, data + static_cast<std::size_t>(picture.width * picture.height * 4));
+        stbi_image_free(data);
+    }
+    return picture;
+}
+
+// The image under test stands with its bottom-left corner here, this big.
+constexpr int kLeft = 400;
+constexpr int kBottom = 200;
+constexpr int kWidth = 300;
+constexpr int kHeight = 200;
+
+class SpriteTest : public testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        setenv("SDL_AUDIODRIVER", "dummy", 1);
+        server_ = new test::DisplayServer();
+        if (!server_->Start()) {
+            skipReason_ = "neither Xvfb nor a display is available";
+            return;
+        }
+        WindowSettings settings;
+        settings.hidden = true;
+        settings.title = "sprite test";
+        std::string error;
+        window_ = Window::Open(settings, error).release();
+        if (window_ == nullptr) {
+            skipReason_ = "no OpenGL window: " + error;
+        }
+    }
+
+    static void TearDownTestSuite()
+    {
+        delete window_;
+        window_ = nullptr;
+        delete server_;
+        server_ = nullptr;
+    }
+
+    void SetUp() override
+    {
+        if (window_ == nullptr) {
+            GTEST_SKIP() << skipReason_;
+        }
+        dir_ = fs::temp_directory_path() / ("zorvane_sprites_" + std::to_string(getpid()));
+        fs::create_directories(dir_);
+        const Vec2 size = window_->DrawableSize();
+        Camera::SetViewportSize(size);
+        engine_.AddSystem(std::make_unique<UiSystem>(size));
+        engine_.AddSystem(std::make_unique<BloodOverlay>());
+        engine_.AddSystem(std::make_unique<FogSettings>()).enabled = false;
+        engine_.AddSystem(std::make_unique<QualitySettings>());
+        renderer_ = &engine_.AddSystem(std::make_unique<Renderer>(engine_, *window_));
+        ASSERT_TRUE(renderer_->Ready()) << renderer_->Error();
+        SceneObject& eye = engine_.CreateObject("eye");
+        eye.tag = std::string(Camera::kMainTag);
+        eye.AddComponent<Camera>().background = {0.0f, 0.0f, 0.0f, 1.0f};
+        SceneObject& canvas = engine_.CreateObject("canvas");
+        canvas.AddComponent<UiCanvas>();
+        SceneObject& holder = engine_.CreateObject("image", &canvas.transform());
+        holder.AddComponent<UiRect>()
+            .SetAnchor({0, 0})
+            .SetPivot({0, 0})
+            .SetAnchoredPosition({kLeft, kBottom})
+            .SetSize({kWidth, kHeight});
+        image_ = &holder.AddComponent<Image>();
+        image_->color = {1.0f, 1.0f, 1.0f, 1.0f};
+    }
+
+    void TearDown() override
+    {
+        if (renderer_ != nullptr) {
+            renderer_->Shutdown();
+        }
+        std::error_code ignored;
+        fs::remove_all(dir_, ignored);
+    }
+
+    Picture Shot(const std::string& sprite)
+    {
+        image_->sprite = sprite;
+        engine_.RunFrame(1.0f / 60.0f);
+        const fs::path path = dir_ / (sprite.empty() ? "plain.png" : sprite + ".png");
+        std::string error;
+        EXPECT_TRUE(renderer_->SaveScreenshot(path.string(), error)) << error;
+        return Load(path);
+    }
+
+    // A point of the image given as fractions of its width and height.
+    static Pixel In(const Picture& picture, float fx, float fy)
+    {
+        return picture.At(kLeft + static_cast<int>(fx * kWidth), kBottom + static_cast<int>(fy * kHeight));
+    }
+
+    static bool White(Pixel p) { return p.r > 220 && p.g > 220 && p.b > 220; }
+    static bool Red(Pixel p) { return p.r > 170 && p.g < 60 && p.b < 90; }
+    static bool Black(Pixel p) { return p.r < 12 && p.g < 12 && p.b < 12; }
+
+    static inline test::DisplayServer* server_ = nullptr;
+    static inline Window* window_ = nullptr;
+    static inline std::string skipReason_;
+
+    Engine engine_;
+    Renderer* renderer_ = nullptr;
+    Image* image_ = nullptr;
+    fs::path dir_;
+};
+
+TEST_F(SpriteTest, PolishFlagIsWhiteOverRedAndAHorizontalFillCutsIt)
+{
+    const Picture flag = Shot("flag_poland");
+    for (const float x : {0.05f, 0.5f, 0.95f}) {
+        EXPECT_TRUE(White(In(flag, x, 0.75f))) << x;
+        EXPECT_TRUE(Red(In(flag, x, 0.25f))) << x;
+    }
+    EXPECT_TRUE(Black(flag.At(kLeft - 3, kBottom + 50)));
+    EXPECT_TRUE(Black(flag.At(kLeft + kWidth + 2, kBottom + 50)));
+
+    image_->fillMethod = FillMethod::Horizontal;
+    image_->fillOrigin = FillOrigin::End;
+    image_->SetFillAmount(0.5f);
+    const Picture half = Shot("flag_poland");
+    EXPECT_TRUE(Black(In(half, 0.25f, 0.75f)));
+    EXPECT_TRUE(Black(In(half, 0.25f, 0.25f)));
+    EXPECT_TRUE(White(In(half, 0.75f, 0.75f)));
+    EXPECT_TRUE(Red(In(half, 0.75f, 0.25f)));
+}
+
+TEST_F(SpriteTest, RadialFillShowsTheArtOnlyInTheTurnItCovers)
+{
+    image_->fillMethod = FillMethod::Radial360;
+    image_->SetFillAmount(0.25f);
+    const Picture quarter = Shot("flag_poland");
+    EXPECT_TRUE(White(In(quarter, 0.75f, 0.75f)));
+    EXPECT_TRUE(Black(In(quarter, 0.25f, 0.75f)));
+    EXPECT_TRUE(Black(In(quarter, 0.75f, 0.25f)));
+    image_->SetFillAmount(0.75f);
+    const Picture most = Shot("flag_poland");
+    EXPECT_TRUE(Red(In(most, 0.75f, 0.25f)));
+    EXPECT_TRUE(Red(In(most, 0.25f, 0.25f)));
+    EXPECT_TRUE(Black(In(most, 0.25f, 0.75f)));
+}
+
+TEST_F(SpriteTest, RankInsigniaDifferFromLowestToHighest)
+{
+    const Picture low = Shot("rank_01");
+    const Picture high = Shot("rank_10");
+    int differing = 0;
+    for (int y = kBottom; y < kBottom + kHeight; y += 2) {
+        for (int x = kLeft; x < kLeft + kWidth; x += 2) {
+            differing += Distance(low.At(x, y), high.At(x, y)) > 90 ? 1 : 0;
+        }
+    }
+    EXPECT_GT(differing, 400);
+    EXPECT_FALSE(Black(In(low, 0.5f, 0.5f)) && Black(In(low, 0.5f, 0.6f)));
+}
+
+TEST_F(SpriteTest, UnknownSpritesAndNoSpriteDrawTheirColour)
+{
+    image_->color = {0.2f, 0.6f, 0.9f, 1.0f};
+    for (const std::string sprite : {"", "no_such_sprite", "rank_11", "flag_"}) {
+        const Picture picture = Shot(sprite);
+        for (const auto& [fx, fy] : {std::pair{0.02f, 0.02f}, std::pair{0.5f, 0.5f}, std::pair{0.98f, 0.98f}}) {
+            const Pixel p = In(picture, fx, fy);
+            EXPECT_LT(Distance(p, {51, 153, 230}), 12) << '"' << sprite << "\" at " << fx << ',' << fy;
+        }
+    }
+}
+
+TEST_F(SpriteTest, TintMultipliesTheArt)
+{
+    image_->color = {1.0f, 0.0f, 0.0f, 1.0f};
+    const Picture tinted = Shot("flag_poland");
+    const Pixel top = In(tinted, 0.5f, 0.75f);
+    EXPECT_GT(top.r, 220);
+    EXPECT_LT(top.g + top.b, 10);
+}
+
+TEST_F(SpriteTest, OtherCountriesGetASteadyBandedFlag)
+{
+    const Picture first = Shot("flag_atlantis");
+    const Picture again = Shot("flag_atlantis");
+    std::vector<Pixel> samples;
+    for (const float f : {0.1f, 0.5f, 0.9f}) {
+        samples.push_back(In(first, f, f));
+        EXPECT_EQ(Distance(In(first, f, f), In(again, f, f)), 0);
+        EXPECT_FALSE(Black(In(first, f, f)) && Black(In(first, 1.0f - f, f)));
+    }
+    const bool twoColours = Distance(samples[0], samples[1]) > 60 || Distance(samples[1], samples[2]) > 60;
+    EXPECT_TRUE(twoColours);
+}
+
+TEST(SpriteArtNames, RankIndexReadsOnlyTheTenInsignia)
+{
+    EXPECT_EQ(SpriteArt::RankIndex("rank_01"), 1);
+    EXPECT_EQ(SpriteArt::RankIndex("rank_10"), 10);
+    for (const char* name : {"rank_00", "rank_11", "rank_", "rank_1x", "rank_001", "coin"}) {
+        EXPECT_EQ(SpriteArt::RankIndex(name), 0) << name;
+    }
+    for (const char* name : {"flag_norway", "flag_x", "coin", "medal", "badge", "rank_05"}) {
+        EXPECT_TRUE(SpriteArt::Knows(name)) << name;
+    }
+    EXPECT_FALSE(SpriteArt::Knows("flag_"));
+    EXPECT_FALSE(SpriteArt::Knows(""));
+}
+
+} // namespace
+} // namespace zv
