@@ -199,7 +199,7 @@ void BuildPreview(Engine& e, MenuManager& menu)
     const Primitives::Look plinth{{0.08f, 0.08f, 0.1f, 1.0f}, SurfaceTexture::Noise, 6.0f, {0.0f, 0.0f, 0.0f, 1.0f}};
     Primitives::Model(e, "Plinth", Primitives::UnitCylinder(), plinth, kPreviewCentre + Vec3{0.0f, -0.3f, 0.0f},
                       {0.95f, 0.1f, 0.95f});
-    const Primitives::Look glow{{0.3f, 0.03f, 0.02f, 1.0f}, SurfaceTexture::Plain, 1.0f, {0.55f, 0.06f, 0.03f, 1.0f}};
+    const Primitives::Look glow{{0.22f, 0.03f, 0.02f, 1.0f}, SurfaceTexture::Noise, 4.0f, {0.22f, 0.03f, 0.015f, 1.0f}};
     Primitives::Model(e, "PlinthGlow", Primitives::UnitCylinder(), glow, kPreviewCentre + Vec3{0.0f, -0.245f, 0.0f},
                       {1.0f, 0.012f, 1.0f});
 
