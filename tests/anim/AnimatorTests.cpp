@@ -291,6 +291,49 @@ TEST_F(AnimatorFixture, KeyFramedPartsReachTheirKeysOnNestedParts)
     EXPECT_NEAR(body->transform().LocalPosition().x, 1.0f, 1e-5f);
 }
 
+// A finished clip is not sampled again each frame, yet the part still ends every frame on its last
+// key: moved by someone else, it is put back; played again, it moves from the first key.
+TEST_F(AnimatorFixture, HeldLastFrameIsKeptAgainstOutsideMovesAndReplayMovesAgain)
+{
+    auto lift = Clip("lift", 0.5f, false);
+    lift->Track("Arm")
+        .PositionKey(0.0f, {0, 0, 0})
+        .PositionKey(0.5f, {0, 2, 0})
+        .RotationKey(0.0f, Quat::Identity())
+        .RotationKey(0.5f, Quat::AngleAxis(90, Vec3::Up()));
+    auto controller = std::make_shared<AnimatorController>("lift");
+    controller->AddState("Lift", lift);
+    Animator& animator = AddAnimator(controller);
+    Transform& a = arm->transform();
+    Run(1.0f);
+    const Vec3 heldPosition = a.LocalPosition();
+    const Quat heldRotation = a.LocalRotation();
+    EXPECT_NEAR(heldPosition.y, 2.0f, 1e-5f);
+
+    struct Move {
+        const char* what;
+        Vec3 position;
+        Quat rotation;
+        Vec3 scale;
+    };
+    for (const Move& move : {Move{"position", {5, 5, 5}, heldRotation, Vec3::One()},
+                             Move{"rotation", heldPosition, Quat::AngleAxis(10, Vec3::Right()), Vec3::One()},
+                             Move{"untracked scale", heldPosition, heldRotation, {3, 3, 3}}}) {
+        SCOPED_TRACE(move.what);
+        a.SetLocalPosition(move.position);
+        a.SetLocalRotation(move.rotation);
+        a.SetLocalScale(move.scale);
+        engine.RunFrame(kFrame);
+        EXPECT_EQ(a.LocalPosition(), heldPosition);
+        EXPECT_EQ(a.LocalRotation(), heldRotation);
+        EXPECT_EQ(a.LocalScale(), move.scale) << "a channel without keys stays as it was set";
+    }
+
+    animator.Play("Lift");
+    engine.RunFrame(0.25f);
+    EXPECT_NEAR(a.LocalPosition().y, 1.0f, 1e-4f);
+}
+
 TEST_F(AnimatorFixture, BlendedTransitionEasesFromTheOldPoseToTheNewClip)
 {
     auto low = Clip("low", 1.0f, true);

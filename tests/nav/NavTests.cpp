@@ -288,6 +288,29 @@ TEST_F(NavTest, AgentReachesItsDestinationAndReportsArrival)
     EXPECT_LT(FlatDistance(agent.transform().Position(), stoppedAt), 0.01f);
 }
 
+// A chaser asks for the same point every step; after a new bake that point is placed on the new mesh.
+TEST_F(NavTest, SamePointAskedEveryStepIsReachedAndIsPlacedAnewAfterARebake)
+{
+    BakeFloor();
+    NavAgent& agent = SpawnAgent({-10.0f, 0.0f, 0.0f});
+    agent.stoppingDistance = 0.5f;
+    const Vec3 goal{10.0f, 0.5f, 0.0f};
+    const auto reached = [&] { return agent.SetDestination(goal) && FlatDistance(agent.transform().Position(), goal) <= 1.5f; };
+    ASSERT_TRUE(RunUntil(reached, 20.0f));
+    EXPECT_NEAR(agent.Destination().y, 0.0f, 0.3f);
+
+    nav.Clear();
+    TriangleSoup raised;
+    raised.Floor(-20.0f, -20.0f, 20.0f, 20.0f, 1.0f);
+    Add(raised);
+    ASSERT_TRUE(nav.Bake());
+    ASSERT_TRUE(agent.InCrowd());
+    ASSERT_TRUE(agent.SetDestination(goal));
+    EXPECT_NEAR(agent.Destination().y, 1.0f, 0.3f);
+    ASSERT_TRUE(RunUntil(reached, 5.0f));
+    EXPECT_NEAR(agent.transform().Position().y, 1.0f, 0.3f);
+}
+
 // Picks a new random point on arrival, as a wandering monster does.
 class Wanderer : public Component {
 public:

@@ -307,11 +307,35 @@ void Animator::Dispatch(std::string_view operation)
     }
 }
 
+bool Animator::PoseUnchanged() const
+{
+    if (!posedFull_ || posedPass_ != pass_ || posedTime_ != time_ || IsInTransition()) {
+        return false;
+    }
+    const AnimatorState& state = State();
+    for (std::size_t i = 0; i < state.clip->Tracks().size(); ++i) {
+        const PartPose& part = parts_[static_cast<std::size_t>(state.trackParts[i])];
+        if (part.transform == nullptr || !part.object) {
+            continue;
+        }
+        const Transform& t = *part.transform;
+        if (!(t.LocalPosition() == part.posedPosition && t.LocalRotation() == part.posedRotation &&
+              t.LocalScale() == part.posedScale)) {
+            return false;
+        }
+    }
+    return true;
+}
+
 void Animator::Pose()
 {
+    if (PoseUnchanged()) {
+        return;
+    }
     const AnimatorState& state = State();
     const AnimationClip& clip = *state.clip;
-    const float weight = IsInTransition() ? blendElapsed_ / blendSeconds_ : 1.0f;
+    const bool blending = IsInTransition();
+    const float weight = blending ? blendElapsed_ / blendSeconds_ : 1.0f;
     const std::vector<AnimationTrack>& tracks = clip.Tracks();
     for (std::size_t i = 0; i < tracks.size(); ++i) {
         PartPose& part = parts_[static_cast<std::size_t>(state.trackParts[i])];
@@ -331,7 +355,13 @@ void Animator::Pose()
             const Vec3 s = AnimationClip::Sample(track.scale, time_);
             part.transform->SetLocalScale(weight < 1.0f ? Vec3::Lerp(part.scale, s, weight) : s);
         }
+        part.posedPosition = part.transform->LocalPosition();
+        part.posedRotation = part.transform->LocalRotation();
+        part.posedScale = part.transform->LocalScale();
     }
+    posedPass_ = pass_;
+    posedTime_ = time_;
+    posedFull_ = !blending;
 }
 
 } // namespace zv

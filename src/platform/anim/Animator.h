@@ -55,6 +55,10 @@ private:
         Vec3 position;
         Quat rotation;
         Vec3 scale;
+        // The local transform as the last pose left it.
+        Vec3 posedPosition;
+        Quat posedRotation;
+        Vec3 posedScale;
     };
 
     bool EnsureBound();
@@ -65,6 +69,8 @@ private:
     bool FireEvents(float from, float to, bool includeEnd);
     void Dispatch(std::string_view operation);
     void Pose();
+    // A held pose (same pass, same time, fully blended) whose parts nobody has moved since.
+    bool PoseUnchanged() const;
     const AnimatorState& State() const { return bound_->States()[static_cast<std::size_t>(state_)]; }
     void ReportUnknown(std::string_view what, std::string_view name);
 
@@ -79,6 +85,9 @@ private:
     float blendSeconds_ = 0.0f;
     float blendElapsed_ = 0.0f;
     std::uint32_t pass_ = 0;
+    std::uint32_t posedPass_ = 0;
+    float posedTime_ = -1.0f;
+    bool posedFull_ = false;
     bool reportedUnknown_ = false;
 };
 

@@ -3,6 +3,7 @@
 #include "platform/core/Component.h"
 #include "platform/core/Vec3.h"
 
+#include <cstdint>
 #include <limits>
 
 namespace zv {
@@ -76,6 +77,13 @@ private:
     float pushedRadius_ = -1.0f;
     float pushedHeight_ = -1.0f;
     bool pushedMoving_ = false;
+    // The last destination asked for and where it landed on the mesh, so a monster that asks for the
+    // same point every step does not search the mesh again. Forgotten whenever the agent joins a crowd.
+    bool askedValid_ = false;
+    Vec3 askedDestination_;
+    Vec3 askedExtents_;
+    std::uint64_t askedRef_ = 0;
+    Vec3 askedNearest_;
 };
 
 } // namespace zv

@@ -439,6 +439,7 @@ bool NavigationSystem::Join(NavAgent& agent)
         return false;
     }
     agent.crowdIndex_ = index;
+    agent.askedValid_ = false;
     agent.pushedSpeed_ = agent.speed;
     agent.pushedAcceleration_ = agent.acceleration;
     agent.pushedRadius_ = agent.radius;
@@ -477,11 +478,23 @@ bool NavigationSystem::RequestDestination(NavAgent& agent, Vec3 destination)
         return false;
     }
     dtCrowd& crowd = *impl_->crowd;
-    const float extents[3] = {projectionExtents.x, projectionExtents.y, projectionExtents.z};
     dtPolyRef ref = 0;
     float nearest[3];
-    if (!impl_->FindNearest(destination, extents, *crowd.getFilter(0), ref, nearest)) {
-        return false;
+    if (agent.askedValid_ && agent.askedDestination_ == destination && agent.askedExtents_ == projectionExtents) {
+        ref = static_cast<dtPolyRef>(agent.askedRef_);
+        nearest[0] = agent.askedNearest_.x;
+        nearest[1] = agent.askedNearest_.y;
+        nearest[2] = agent.askedNearest_.z;
+    } else {
+        const float extents[3] = {projectionExtents.x, projectionExtents.y, projectionExtents.z};
+        if (!impl_->FindNearest(destination, extents, *crowd.getFilter(0), ref, nearest)) {
+            return false;
+        }
+        agent.askedValid_ = true;
+        agent.askedDestination_ = destination;
+        agent.askedExtents_ = projectionExtents;
+        agent.askedRef_ = ref;
+        agent.askedNearest_ = ToVec3(nearest);
     }
     const dtCrowdAgent& ag = *crowd.getAgent(agent.crowdIndex_);
     const float keepWithin = IsPendingState(ag.targetState)                ? kPendingRetargetDistance
