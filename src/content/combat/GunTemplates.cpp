@@ -200,7 +200,7 @@ void RegisterGun(Engine& engine, const GunRecipe& recipe, const Template* bullet
 void GunTemplates::Register(Engine& engine, const Template* bullet)
 {
     using Kind = GunStyle::Kind;
-    const GunRecipe specs[] = {
+    const GunRecipe recipes[] = {
         {CombatContent::kWarden,
          {Kind::Pistol, {0.13f, 0.13f, 0.15f, 1.0f}, {0.42f, 0.4f, 0.36f, 1.0f}, {0.5f, 0.1f, 0.06f, 1.0f}, 1.0f},
          8, 0.12f, 1.1f, {0.2f, -0.2f, 0.42f}},
@@ -214,7 +214,7 @@ void GunTemplates::Register(Engine& engine, const Template* bullet)
          {Kind::MachineGun, {0.1f, 0.1f, 0.12f, 1.0f}, {0.5f, 0.5f, 0.52f, 1.0f}, {0.15f, 0.35f, 0.55f, 1.0f}, 1.15f},
          40, 0.08f, 1.8f, {0.18f, -0.21f, 0.28f}},
     };
-    for (const GunRecipe& recipe : specs) {
+    for (const GunRecipe& recipe : recipes) {
         RegisterGun(engine, recipe, bullet);
     }
 }

@@ -84,22 +84,22 @@ bool AnimatorController::SetDefaultState(std::string_view stateName)
     return true;
 }
 
-bool AnimatorController::AddTransition(std::string_view from, std::string_view to, const TransitionSpec& spec)
+bool AnimatorController::AddTransition(std::string_view from, std::string_view to, const TransitionSpec& rule)
 {
     const int source = StateIndex(from);
     if (source < 0) {
         Log::Error("animator controller '" + name + "': transition source '" + std::string(from) + "' is not a state");
         return false;
     }
-    return Add(source, to, spec, from);
+    return Add(source, to, rule, from);
 }
 
-bool AnimatorController::AddAnyStateTransition(std::string_view to, const TransitionSpec& spec)
+bool AnimatorController::AddAnyStateTransition(std::string_view to, const TransitionSpec& rule)
 {
-    return Add(kAnyState, to, spec, "any state");
+    return Add(kAnyState, to, rule, "any state");
 }
 
-bool AnimatorController::Add(int from, std::string_view to, const TransitionSpec& spec, std::string_view fromLabel)
+bool AnimatorController::Add(int from, std::string_view to, const TransitionSpec& rule, std::string_view fromLabel)
 {
     const std::string where =
         "animator controller '" + name + "', transition " + std::string(fromLabel) + " -> " + std::string(to) + ": ";
@@ -109,22 +109,22 @@ bool AnimatorController::Add(int from, std::string_view to, const TransitionSpec
         return false;
     }
     int trigger = -1;
-    if (!spec.trigger.empty()) {
-        trigger = TriggerIndex(spec.trigger);
+    if (!rule.trigger.empty()) {
+        trigger = TriggerIndex(rule.trigger);
         if (trigger < 0) {
-            Log::Error(where + "trigger '" + spec.trigger + "' is not a trigger; add it with AddTrigger first");
+            Log::Error(where + "trigger '" + rule.trigger + "' is not a trigger; add it with AddTrigger first");
             return false;
         }
     }
-    if (trigger < 0 && !spec.exitTime) {
+    if (trigger < 0 && !rule.exitTime) {
         Log::Error(where + "expected a trigger, an exit time or both");
         return false;
     }
-    if (!(spec.blendSeconds >= 0.0f)) {
+    if (!(rule.blendSeconds >= 0.0f)) {
         Log::Error(where + "expected a blend of 0 seconds or more");
         return false;
     }
-    const AnimatorTransition transition{from, target, trigger, spec.exitTime, spec.blendSeconds, spec.canTransitionToSelf};
+    const AnimatorTransition transition{from, target, trigger, rule.exitTime, rule.blendSeconds, rule.canTransitionToSelf};
     if (from == kAnyState) {
         const auto firstOwn = std::find_if(transitions_.begin(), transitions_.end(),
                                            [](const AnimatorTransition& t) { return t.from != kAnyState; });

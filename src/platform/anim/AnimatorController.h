@@ -24,9 +24,9 @@ struct AnimatorState {
 struct TransitionSpec {
     static TransitionSpec OnTrigger(std::string trigger)
     {
-        TransitionSpec spec;
-        spec.trigger = std::move(trigger);
-        return spec;
+        TransitionSpec rule;
+        rule.trigger = std::move(trigger);
+        return rule;
     }
     static TransitionSpec AtExit() { return TransitionSpec().AfterExit(); }
     TransitionSpec& AfterExit()
@@ -77,8 +77,8 @@ public:
     int AddTrigger(std::string triggerName);
     bool SetDefaultState(std::string_view stateName);
     // Returns false (logged) when a state or trigger is unknown or the transition has no condition.
-    bool AddTransition(std::string_view from, std::string_view to, const TransitionSpec& spec);
-    bool AddAnyStateTransition(std::string_view to, const TransitionSpec& spec);
+    bool AddTransition(std::string_view from, std::string_view to, const TransitionSpec& rule);
+    bool AddAnyStateTransition(std::string_view to, const TransitionSpec& rule);
 
     int StateIndex(std::string_view stateName) const { return Find(stateHashes_, stateName); }
     int TriggerIndex(std::string_view triggerName) const { return Find(triggerHashes_, triggerName); }
@@ -93,7 +93,7 @@ public:
 
 private:
     static int Find(const std::vector<std::uint32_t>& hashes, std::string_view name);
-    bool Add(int from, std::string_view to, const TransitionSpec& spec, std::string_view fromLabel);
+    bool Add(int from, std::string_view to, const TransitionSpec& rule, std::string_view fromLabel);
     int PartIndex(const std::string& part);
 
     std::vector<AnimatorState> states_;
