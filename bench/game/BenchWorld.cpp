@@ -34,23 +34,9 @@ GameContext BenchWorld::ConfiguredContext()
     if (!loaded.config) {
         throw std::runtime_error(loaded.error);
     }
-    return ContextFrom(*loaded.config);
+    return loaded.config->ToGameContext();
 }
 
-GameContext BenchWorld::ContextFrom(const AppConfig& config)
-{
-    GameContext context;
-    context.storePagePrefix = config.storePagePrefix;
-    context.privacyAddress = config.privacyAddress;
-    context.feedbackAddress = config.feedbackAddress;
-    context.videoChannelAddress = config.videoChannelAddress;
-    context.leaderboardBaseAddress = config.leaderboardBaseAddress;
-    context.leaderboardWriteCode = config.leaderboardWriteCode;
-    context.rewardedAdUnit = config.rewardedAdUnit;
-    context.bannerAdUnit = config.bannerAdUnit;
-    context.updateFeedAddress = config.updateFeedAddress;
-    return context;
-}
 
 LevelFile& BenchWorld::Level(int scene)
 {

@@ -29,7 +29,6 @@ public:
     static std::filesystem::path Assets();
     // The context the program makes from assets/config.json.
     static GameContext ConfiguredContext();
-    static GameContext ContextFrom(const AppConfig& config);
 
     Engine& engine() { return *engine_; }
     GameContext& context() { return *context_; }

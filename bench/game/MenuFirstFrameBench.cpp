@@ -55,7 +55,7 @@ void BM_MenuFirstFrame(benchmark::State& state)
         engine->app.identifier = config.applicationIdentifier;
         EngineSetup::AddStandardSystems(*engine);
         GameContent::RegisterTemplates(*engine);
-        std::unique_ptr<GameContext> context = GameContent::Load(*engine, BenchWorld::Assets(), BenchWorld::ContextFrom(config));
+        std::unique_ptr<GameContext> context = GameContent::Load(*engine, BenchWorld::Assets(), config.ToGameContext());
         engine->AddSystem(PreferenceStore::Open(dataDir));
         HttpLeaderboardSettings board;
         board.baseAddress = config.leaderboardBaseAddress;

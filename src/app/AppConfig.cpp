@@ -93,4 +93,19 @@ AppConfig::Result AppConfig::Load(const std::filesystem::path& file)
     return result;
 }
 
+GameContext AppConfig::ToGameContext() const
+{
+    GameContext context;
+    context.storePagePrefix = storePagePrefix;
+    context.privacyAddress = privacyAddress;
+    context.feedbackAddress = feedbackAddress;
+    context.videoChannelAddress = videoChannelAddress;
+    context.leaderboardBaseAddress = leaderboardBaseAddress;
+    context.leaderboardWriteCode = leaderboardWriteCode;
+    context.rewardedAdUnit = rewardedAdUnit;
+    context.bannerAdUnit = bannerAdUnit;
+    context.updateFeedAddress = updateFeedAddress;
+    return context;
+}
+
 } // namespace zv

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "content/GameContext.h"
+
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -19,6 +21,9 @@ struct AppConfig {
     std::string rewardedAdUnit;
     std::string bannerAdUnit;
     std::string updateFeedAddress;
+
+    // The addresses and identifiers the scenes need, with an empty catalogue and no levels yet.
+    GameContext ToGameContext() const;
 
     struct Result;
     // Reads the file, then lets ZORVANE_<FIELD_IN_CAPITALS> environment variables override each field.

@@ -57,20 +57,6 @@ std::uint64_t ClockSeed()
     return static_cast<std::uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count());
 }
 
-GameContext ContextFrom(const AppConfig& config)
-{
-    GameContext context;
-    context.storePagePrefix = config.storePagePrefix;
-    context.privacyAddress = config.privacyAddress;
-    context.feedbackAddress = config.feedbackAddress;
-    context.videoChannelAddress = config.videoChannelAddress;
-    context.leaderboardBaseAddress = config.leaderboardBaseAddress;
-    context.leaderboardWriteCode = config.leaderboardWriteCode;
-    context.rewardedAdUnit = config.rewardedAdUnit;
-    context.bannerAdUnit = config.bannerAdUnit;
-    context.updateFeedAddress = config.updateFeedAddress;
-    return context;
-}
 
 } // namespace
 
@@ -129,7 +115,7 @@ int GameApp::Run(const LaunchOptions& options)
     GameContent::RegisterTemplates(engine);
     std::unique_ptr<GameContext> context;
     try {
-        context = GameContent::Load(engine, assets, ContextFrom(config));
+        context = GameContent::Load(engine, assets, config.ToGameContext());
     } catch (const DataError& error) {
         err_ << "zorvane: " << error.what() << '\n';
         return kBadInput;
