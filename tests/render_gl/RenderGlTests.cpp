@@ -18,19 +18,7 @@
 
 #include <gtest/gtest.h>
 
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wold-style-cast"
-#pragma GCC diagnostic ignored "-Wcast-align"
-#pragma GCC diagnostic ignored "-Wshadow"
-#pragma GCC diagnostic ignored "-Wnull-dereference"
-#pragma GCC diagnostic ignored "-Wimplicit-fallthrough"
-#pragma GCC diagnostic ignored "-Wmissing-field-initializers"
-#pragma GCC diagnostic ignored "-Wsign-compare"
-#pragma GCC diagnostic ignored "-Wunused-parameter"
-#define STB_IMAGE_IMPLEMENTATION
-#define STBI_ONLY_PNG
-#include <stb/stb_image.h>
-#pragma GCC diagnostic pop
+#include "support/Png.h"
 
 #include <cstdlib>
 #include <filesystem>
@@ -63,12 +51,7 @@ struct Picture {
 Picture Load(const fs::path& path)
 {
     Picture picture;
-    int channels = 0;
-    unsigned char* data = stbi_load(path.c_str(), &picture.width, &picture.height, &channels, 4);
-    if (data != nullptr) {
-        picture.rgba.assign(data, data + static_cast<std::size_t>(picture.width * picture.height * 4));
-        stbi_image_free(data);
-    }
+    picture.rgba = test::ReadPng(path, picture.width, picture.height);
     return picture;
 }
 

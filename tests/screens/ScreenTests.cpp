@@ -21,18 +21,7 @@
 
 #include <gtest/gtest.h>
 
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wold-style-cast"
-#pragma GCC diagnostic ignored "-Wcast-align"
-#pragma GCC diagnostic ignored "-Wshadow"
-#pragma GCC diagnostic ignored "-Wimplicit-fallthrough"
-#pragma GCC diagnostic ignored "-Wmissing-field-initializers"
-#pragma GCC diagnostic ignored "-Wsign-compare"
-#pragma GCC diagnostic ignored "-Wunused-parameter"
-#define STB_IMAGE_IMPLEMENTATION
-#define STBI_ONLY_PNG
-#include <stb/stb_image.h>
-#pragma GCC diagnostic pop
+#include "support/Png.h"
 
 #include <filesystem>
 #include <set>
@@ -53,18 +42,12 @@ PictureCheck Examine(const fs::path& file)
     PictureCheck check;
     int width = 0;
     int height = 0;
-    int channels = 0;
-    unsigned char* data = stbi_load(file.c_str(), &width, &height, &channels, 3);
-    if (data == nullptr) {
-        return check;
-    }
-    check.readable = width == 1280 && height == 720;
+    const std::vector<unsigned char> rgba = test::ReadPng(file, width, height);
+    check.readable = !rgba.empty() && width == 1280 && height == 720;
     std::set<int> seen;
-    for (int i = 0; i < width * height; i += 7) {
-        const unsigned char* p = data + static_cast<std::ptrdiff_t>(i) * 3;
-        seen.insert((p[0] >> 3) << 10 | (p[1] >> 3) << 5 | (p[2] >> 3));
+    for (std::size_t i = 0; i + 3 < rgba.size(); i += 7 * 4) {
+        seen.insert((rgba[i] >> 3) << 10 | (rgba[i + 1] >> 3) << 5 | (rgba[i + 2] >> 3));
     }
-    stbi_image_free(data);
     check.colours = static_cast<int>(seen.size());
     return check;
 }
