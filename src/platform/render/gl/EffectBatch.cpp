@@ -10,6 +10,7 @@
 #include <cstdint>
 
 namespace zv {
+
 namespace {
 
 const void* Offset(std::size_t bytes) { return reinterpret_cast<const void*>(bytes); }
@@ -21,44 +22,15 @@ EffectBatch::~EffectBatch() { Release(); }
 void EffectBatch::Create()
 {
     vertices_.reserve(kMaxQuads * 4);
-    std::vector<std::uint16_t> indices;
-    indices.reserve(kMaxQuads * 6);
-    for (std::size_t q = 0; q < kMaxQuads; ++q) {
-        const auto base = static_cast<std::uint16_t>(q * 4);
-        for (const std::uint16_t corner : {0, 1, 2, 0, 2, 3}) {
-            indices.push_back(static_cast<std::uint16_t>(base + corner));
-        }
-    }
-    glGenVertexArrays(1, &vao_);
-    glGenBuffers(1, &vbo_);
-    glGenBuffers(1, &ibo_);
-    glBindVertexArray(vao_);
-    glBindBuffer(GL_ARRAY_BUFFER, vbo_);
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(kMaxQuads * 4 * sizeof(Vertex)), nullptr, GL_STREAM_DRAW);
-    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, ibo_);
-    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices.size() * sizeof(std::uint16_t)),
-                 indices.data(), GL_STATIC_DRAW);
-    constexpr GLsizei stride = sizeof(Vertex);
-    glEnableVertexAttribArray(0);
-    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, Offset(offsetof(Vertex, x)));
-    glEnableVertexAttribArray(1);
-    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, stride, Offset(offsetof(Vertex, u)));
-    glEnableVertexAttribArray(2);
-    glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, stride, Offset(offsetof(Vertex, r)));
-    glEnableVertexAttribArray(3);
-    glVertexAttribPointer(3, 2, GL_FLOAT, GL_FALSE, stride, Offset(offsetof(Vertex, kind)));
-    glBindVertexArray(0);
+    static constexpr QuadBuffers::Attribute kLayout[] = {
+        QuadBuffers::Attribute{0, 3, offsetof(Vertex, x)},
+        QuadBuffers::Attribute{1, 2, offsetof(Vertex, u)},
+        QuadBuffers::Attribute{2, 4, offsetof(Vertex, r)},
+        QuadBuffers::Attribute{3, 2, offsetof(Vertex, kind)}};
+    buffers_.Create(kMaxQuads, sizeof(Vertex), kLayout);
 }
 
-void EffectBatch::Release()
-{
-    if (vao_ != 0) {
-        glDeleteVertexArrays(1, &vao_);
-        glDeleteBuffers(1, &vbo_);
-        glDeleteBuffers(1, &ibo_);
-        vao_ = vbo_ = ibo_ = 0;
-    }
-}
+void EffectBatch::Release() { buffers_.Release(); }
 
 void EffectBatch::Begin()
 {
@@ -144,7 +116,7 @@ void EffectBatch::Upload()
     if (vertices_.empty()) {
         return;
     }
-    glBindBuffer(GL_ARRAY_BUFFER, vbo_);
+    glBindBuffer(GL_ARRAY_BUFFER, buffers_.VertexBuffer());
     // A fresh store of just the bytes used: the driver need not wait for the last frame's draw.
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices_.size() * sizeof(Vertex)), vertices_.data(),
                  GL_STREAM_DRAW);
@@ -159,7 +131,7 @@ void EffectBatch::Draw(int firstQuad, int count) const
     if (count <= 0) {
         return;
     }
-    glBindVertexArray(vao_);
+    glBindVertexArray(buffers_.VertexArray());
     glDrawElements(GL_TRIANGLES, count * 6, GL_UNSIGNED_SHORT,
                    Offset(static_cast<std::size_t>(firstQuad) * 6 * sizeof(std::uint16_t)));
     glBindVertexArray(0);

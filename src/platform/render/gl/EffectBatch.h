@@ -2,6 +2,7 @@
 
 #include "platform/core/Vec3.h"
 #include "platform/render/Rgba.h"
+#include "platform/render/gl/QuadBuffers.h"
 
 #include <cstddef>
 #include <vector>
@@ -54,9 +55,7 @@ private:
     void Draw(int firstQuad, int count) const;
 
     std::vector<Vertex> vertices_;
-    unsigned vao_ = 0;
-    unsigned vbo_ = 0;
-    unsigned ibo_ = 0;
+    QuadBuffers buffers_;
     int quadsThisFrame_ = 0;
     int decalQuads_ = 0;
 };

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/core/Vec2.h"
+#include "platform/render/gl/QuadBuffers.h"
 #include "platform/ui/PixelRect.h"
 
 #include <array>
@@ -83,9 +84,7 @@ private:
     Vertex Corner(Vec2 point, Vec2 uv, const Triangle& style) const;
 
     std::vector<Vertex> vertices_;
-    unsigned vao_ = 0;
-    unsigned vbo_ = 0;
-    unsigned ibo_ = 0;
+    QuadBuffers buffers_;
     int drawCalls_ = 0;
 };
 
