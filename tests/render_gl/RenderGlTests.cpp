@@ -14,7 +14,7 @@
 #include "platform/ui/UiCanvas.h"
 #include "platform/ui/UiRect.h"
 #include "platform/ui/UiSystem.h"
-#include "support/DisplayServer.h"
+#include "support/HiddenWindow.h"
 
 #include <gtest/gtest.h>
 
@@ -59,28 +59,15 @@ class RenderGlTest : public testing::Test {
 protected:
     static void SetUpTestSuite()
     {
-        setenv("SDL_AUDIODRIVER", "dummy", 1);
-        server_ = new test::DisplayServer();
-        if (!server_->Start()) {
-            skipReason_ = "neither Xvfb nor a display is available";
-            return;
-        }
-        WindowSettings settings;
-        settings.hidden = true;
-        settings.title = "render test";
-        std::string error;
-        window_ = Window::Open(settings, error).release();
-        if (window_ == nullptr) {
-            skipReason_ = "no OpenGL window: " + error;
-        }
+        display_.Open("render test");
+        window_ = display_.Get();
+        skipReason_ = display_.SkipReason();
     }
 
     static void TearDownTestSuite()
     {
-        delete window_;
         window_ = nullptr;
-        delete server_;
-        server_ = nullptr;
+        display_.Close();
     }
 
     void SetUp() override
@@ -157,7 +144,7 @@ protected:
     static bool Dark(Pixel p) { return p.r < 40 && p.g < 40 && p.b < 40; }
     static bool Reddish(Pixel p) { return p.r > 120 && p.r > 2 * p.g && p.r > 2 * p.b; }
 
-    static inline test::DisplayServer* server_ = nullptr;
+    static inline test::HiddenWindow display_;
     static inline Window* window_ = nullptr;
     static inline std::string skipReason_;
 

@@ -10,7 +10,7 @@
 #include "platform/ui/UiCanvas.h"
 #include "platform/ui/UiRect.h"
 #include "platform/ui/UiSystem.h"
-#include "support/DisplayServer.h"
+#include "support/HiddenWindow.h"
 
 #include <gtest/gtest.h>
 
@@ -64,28 +64,15 @@ class SpriteTest : public testing::Test {
 protected:
     static void SetUpTestSuite()
     {
-        setenv("SDL_AUDIODRIVER", "dummy", 1);
-        server_ = new test::DisplayServer();
-        if (!server_->Start()) {
-            skipReason_ = "neither Xvfb nor a display is available";
-            return;
-        }
-        WindowSettings settings;
-        settings.hidden = true;
-        settings.title = "sprite test";
-        std::string error;
-        window_ = Window::Open(settings, error).release();
-        if (window_ == nullptr) {
-            skipReason_ = "no OpenGL window: " + error;
-        }
+        display_.Open("sprite test");
+        window_ = display_.Get();
+        skipReason_ = display_.SkipReason();
     }
 
     static void TearDownTestSuite()
     {
-        delete window_;
         window_ = nullptr;
-        delete server_;
-        server_ = nullptr;
+        display_.Close();
     }
 
     void SetUp() override
@@ -147,7 +134,7 @@ protected:
     static bool Red(Pixel p) { return p.r > 170 && p.g < 60 && p.b < 90; }
     static bool Black(Pixel p) { return p.r < 12 && p.g < 12 && p.b < 12; }
 
-    static inline test::DisplayServer* server_ = nullptr;
+    static inline test::HiddenWindow display_;
     static inline Window* window_ = nullptr;
     static inline std::string skipReason_;
 
