@@ -111,6 +111,14 @@ constexpr const char* kLevel = R"({
   "objects": [{"template": "FirstAid", "position": [3, 0.5, 3]}]
 })";
 
+// The sample level file with one piece of its text replaced.
+std::string LevelWith(const std::string& from, const std::string& to)
+{
+    std::string text = kLevel;
+    text.replace(text.find(from), from.size(), to);
+    return text;
+}
+
 TEST_F(DataFiles, LevelFileLoadsConfigurationAndScene)
 {
     const LevelFile level = LevelFileLoader::Load(Write("level1.json", kLevel), templates_);
@@ -130,12 +138,7 @@ TEST_F(DataFiles, LevelFileLoadsConfigurationAndScene)
 
 TEST_F(DataFiles, LevelFileRefusals)
 {
-    const std::string base = kLevel;
-    const auto with = [&](const std::string& from, const std::string& to) {
-        std::string text = base;
-        text.replace(text.find(from), from.size(), to);
-        return text;
-    };
+    const auto with = [](const std::string& from, const std::string& to) { return LevelWith(from, to); };
     const std::vector<std::pair<std::string, std::string>> cases = {
         {with("\"Zombie\", \"Zombie\", \"Zombie\"", "\"Zombie\", \"Dragon\""), "field 'config.enemies[1]': unknown template 'Dragon'"},
         {with("\"scene\": 1", "\"scene\": 0"), "field 'scene': expected a scene number of 1 or more"},
@@ -170,12 +173,7 @@ namespace {
 
 TEST_F(DataFiles, NumbersOutOfRangeAreRefusedNotWrappedOrMadeInfinite)
 {
-    const std::string base = kLevel;
-    const auto with = [&](const std::string& from, const std::string& to) {
-        std::string text = base;
-        text.replace(text.find(from), from.size(), to);
-        return text;
-    };
+    const auto with = [](const std::string& from, const std::string& to) { return LevelWith(from, to); };
     const std::vector<std::pair<std::string, std::string>> cases = {
         {with("\"scene\": 1", "\"scene\": 1e400"), "holds a number too large to read"},
         {with("\"openValue\": -88", "\"openValue\": 18446744073709551528"), "field 'doors[0].openValue': expected a whole number that fits in 32 bits"},
