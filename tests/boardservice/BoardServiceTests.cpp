@@ -2,6 +2,7 @@
 #include "boardservice/BoardServiceOptions.h"
 #include "boardservice/BoardStore.h"
 #include "boardservice/UploadRequest.h"
+#include "support/InProcessBoard.h"
 #include "platform/core/Log.h"
 #include "platform/services/BoardText.h"
 #include "platform/services/HttpLeaderboardClient.h"
@@ -125,42 +126,21 @@ TEST(BoardStore, ReportsAFileItCannotOpen)
 // The service in this process on a free loopback port, over a fresh database file.
 class BoardServiceTest : public testing::Test {
 protected:
-    BoardServiceTest() : logScope_(log_), path_(FreshDatabasePath())
-    {
-        std::string error;
-        store_ = BoardStore::Open(path_.string(), error);
-        EXPECT_TRUE(store_) << error;
-        server_ = std::make_unique<BoardServer>(*store_, kCode);
-        port_ = server_->Bind("127.0.0.1", 0);
-        EXPECT_GT(port_, 0);
-        thread_ = std::thread([this] { server_->Serve(); });
-    }
-    ~BoardServiceTest() override
-    {
-        server_->Stop();
-        thread_.join();
-        server_.reset();
-        store_.reset();
-        std::filesystem::remove(path_);
-    }
+    BoardServiceTest() : logScope_(log_), board_(FreshDatabasePath(), kCode) {}
 
     httplib::Result Get(const std::string& target)
     {
-        httplib::Client client("127.0.0.1", port_);
+        httplib::Client client("127.0.0.1", board_.Port());
         client.set_connection_timeout(1);
         client.set_read_timeout(2);
         return client.Get(target.c_str());
     }
     std::string Upload(const std::string& rest) { return std::string("/") + kCode + "/add-pipe/" + rest; }
-    std::string BaseAddress() const { return "http://127.0.0.1:" + std::to_string(port_) + "/"; }
+    std::string BaseAddress() const { return board_.BaseAddress(); }
 
     CapturingLogSink log_;
     ScopedLogSink logScope_;
-    std::filesystem::path path_;
-    std::unique_ptr<BoardStore> store_;
-    std::unique_ptr<BoardServer> server_;
-    int port_ = -1;
-    std::thread thread_;
+    test::InProcessBoard board_;
 };
 
 TEST_F(BoardServiceTest, StoresKeepsTheHigherScoreAndAnswersTheWholeBoard)
@@ -207,7 +187,7 @@ TEST_F(BoardServiceTest, RefusedUploadsStoreNothing)
         EXPECT_EQ(result->status, status) << target;
         EXPECT_EQ(result->body.find("Ann|"), std::string::npos);
     }
-    EXPECT_EQ(store_->EntryCount(), 0u);
+    EXPECT_EQ(board_.Store().EntryCount(), 0u);
     EXPECT_FALSE(log_.Contains(kCode));
 }
 
@@ -215,7 +195,7 @@ TEST_F(BoardServiceTest, EntriesSurviveAReopen)
 {
     ASSERT_EQ(Get(Upload("Ann/5/0/Chad"))->status, 200);
     std::string error;
-    const auto reopened = BoardStore::Open(path_.string(), error);
+    const auto reopened = BoardStore::Open(board_.Path().string(), error);
     ASSERT_TRUE(reopened) << error;
     EXPECT_EQ(BoardText::Parse(reopened->BoardText()).at(0).name, "Ann");
 }

@@ -2,6 +2,7 @@
 
 #include "boardservice/BoardServer.h"
 #include "boardservice/BoardStore.h"
+#include "support/InProcessBoard.h"
 #include "platform/core/Log.h"
 #include "platform/services/HttpLeaderboardClient.h"
 #include "platform/services/UploadAddress.h"
@@ -220,46 +221,27 @@ protected:
     static constexpr const char* kCode = "menu-test-code";
 
     BoardServiceFixture()
-        : path_(std::filesystem::temp_directory_path() / ("zorvane-menu-board-" + std::to_string(::getpid()) + ".db"))
+        : board_(std::filesystem::temp_directory_path() / ("zorvane-menu-board-" + std::to_string(::getpid()) + ".db"),
+                 kCode)
     {
-        std::filesystem::remove(path_);
-        std::string error;
-        store_ = BoardStore::Open(path_.string(), error);
-        EXPECT_TRUE(store_) << error;
-        server_ = std::make_unique<BoardServer>(*store_, kCode);
-        port_ = server_->Bind("127.0.0.1", 0);
-        EXPECT_GT(port_, 0);
-        thread_ = std::thread([this] { server_->Serve(); });
-    }
-    ~BoardServiceFixture() override
-    {
-        server_->Stop();
-        thread_.join();
-        server_.reset();
-        store_.reset();
-        std::filesystem::remove(path_);
     }
 
     std::unique_ptr<HttpLeaderboardClient> Client() const
     {
         HttpLeaderboardSettings settings;
-        settings.baseAddress = "http://127.0.0.1:" + std::to_string(port_) + "/";
+        settings.baseAddress = board_.BaseAddress();
         settings.writeCode = kCode;
         settings.connectTimeoutMs = 2000;
         settings.totalTimeoutMs = 4000;
         return std::make_unique<HttpLeaderboardClient>(settings);
     }
 
-    std::filesystem::path path_;
-    std::unique_ptr<BoardStore> store_;
-    std::unique_ptr<BoardServer> server_;
-    int port_ = -1;
-    std::thread thread_;
+    test::InProcessBoard board_;
 };
 
 TEST_F(BoardServiceFixture, SubmitUploadsToTheServiceAndTheScreenListsItsAnswer)
 {
-    ASSERT_TRUE(store_->Record("Rival", 20, 0, "Peru"));
+    ASSERT_TRUE(board_.Store().Record("Rival", 20, 0, "Peru"));
     auto owned = Client();
     HttpLeaderboardClient& client = *owned;
     MenuWorld world(std::move(owned));
