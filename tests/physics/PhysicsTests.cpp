@@ -643,6 +643,34 @@ TEST_F(FigureTest, KinematicPartsRideInTheRootAndStillNameThemselves)
     EXPECT_EQ(recorder.lastOther, head->object().GetComponent<Collider>());
 }
 
+// Switching the root off must hand its riders and its own trigger back to the world, and switching
+// it on must gather them again.
+TEST_F(FigureTest, SwitchingTheRootOffAndOnHandsItsPartsAndTriggerOver)
+{
+    SceneObject& sense = engine.CreateObject("sense", &root.transform());
+    auto& trigger = sense.AddComponent<SphereCollider>();
+    trigger.radius = 2.0f;
+    trigger.isTrigger = true;
+    auto& rootBody = *root.GetComponent<RigidBody>();
+    Steps(1);
+    const int riding = world.CollisionObjectCount();
+    ASSERT_EQ(trigger.AttachedRigidBody(), &rootBody);
+
+    rootBody.SetEnabled(false);
+    Steps(1);
+    EXPECT_EQ(trigger.AttachedRigidBody(), nullptr);
+    EXPECT_EQ(world.CollisionObjectCount(), riding + 1);  // head and torso alone, no root
+    EXPECT_EQ(RayHit({0.0f, 2.0f, 0.0f}), head->object().GetComponent<Collider>());
+    EXPECT_EQ(RayHit({0.0f, 1.0f, 0.0f}), torso->object().GetComponent<Collider>());
+
+    rootBody.SetEnabled(true);
+    Steps(1);
+    EXPECT_EQ(trigger.AttachedRigidBody(), &rootBody);
+    EXPECT_EQ(world.CollisionObjectCount(), riding);
+    EXPECT_EQ(RayHit({0.0f, 2.0f, 0.0f}), head->object().GetComponent<Collider>());
+    EXPECT_EQ(RayHit({0.0f, 1.0f, 0.0f}), torso->object().GetComponent<Collider>());
+}
+
 TEST_F(FigureTest, PartsTurnedDynamicLeaveTheRootAndFallApart)
 {
     Steps(1);

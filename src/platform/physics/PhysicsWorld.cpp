@@ -408,7 +408,7 @@ void PhysicsWorld::RemoveCollider(Collider& collider)
     // callback below simply starts with an empty one.
     std::vector<Impl::Pair> exits = std::move(w.exitScratch);
     exits.clear();
-    std::erase_if(w.touching, [&](const Impl::Pair& p) {
+    const std::size_t removed = std::erase_if(w.touching, [&](const Impl::Pair& p) {
         if (p.a != &collider && p.b != &collider) {
             return false;
         }
@@ -417,7 +417,9 @@ void PhysicsWorld::RemoveCollider(Collider& collider)
         }
         return true;
     });
-    Impl::SortOrder(w.touching, w.touchingOrder);
+    if (removed > 0) {
+        Impl::SortOrder(w.touching, w.touchingOrder);
+    }
     for (Impl::Event& e : w.events) {
         if (!e.done && (e.a == &collider || e.b == &collider)) {
             e.done = true;
@@ -470,18 +472,44 @@ void PhysicsWorld::RemoveBody(RigidBody& body)
         std::erase(w.rebuildQueue, &body);
     }
     DetachParts(body);
-    for (Collider* c : w.colliders) {
-        if (c->body_ == &body) {
-            Unplace(*c);
-            QueuePlace(*c);
+    // Most bodies (bullets switching off) own no standalone collider and carry no rider, and
+    // these searches cover every collider and body of the level.
+    for (std::size_t i = 0; body.standaloneOwned_ > 0 && i < w.colliders.size(); ++i) {
+        Collider& c = *w.colliders[i];
+        if (c.body_ == &body) {
+            Unplace(c);
+            QueuePlace(c);
         }
     }
-    body.host_ = nullptr;
-    for (RigidBody* rider : w.bodies) {
-        if (rider->host_ == &body) {
-            rider->host_ = nullptr;
-            QueueRebuild(*rider);
+    SetHost(body, nullptr);
+    for (std::size_t i = 0; body.riders_ > 0 && i < w.bodies.size(); ++i) {
+        RigidBody& rider = *w.bodies[i];
+        if (rider.host_ == &body) {
+            SetHost(rider, nullptr);
+            QueueRebuild(rider);
         }
+    }
+}
+
+void PhysicsWorld::SetHost(RigidBody& rider, RigidBody* host)
+{
+    if (rider.host_ != nullptr) {
+        --rider.host_->riders_;
+    }
+    rider.host_ = host;
+    if (host != nullptr) {
+        ++host->riders_;
+    }
+}
+
+void PhysicsWorld::SetStandaloneOwner(Collider& c, RigidBody* owner)
+{
+    if (c.standalone_ != nullptr && c.body_ != nullptr) {
+        --c.body_->standaloneOwned_;
+    }
+    c.body_ = owner;
+    if (c.standalone_ != nullptr && owner != nullptr) {
+        ++owner->standaloneOwned_;
     }
 }
 
@@ -513,6 +541,7 @@ void PhysicsWorld::Unplace(Collider& c)
 {
     Impl& w = *impl_;
     if (c.standalone_ != nullptr) {
+        SetStandaloneOwner(c, nullptr);
         w.world.removeCollisionObject(c.standalone_);
         delete c.standalone_;
         c.standalone_ = nullptr;
@@ -644,7 +673,7 @@ void PhysicsWorld::Place(Collider& c)
     object->setInterpolationWorldTransform(object->getWorldTransform());
     w.world.addCollisionObject(object, group, mask);
     c.standalone_ = object;
-    c.body_ = owner;
+    SetStandaloneOwner(c, owner);
     c.placed_ = true;
 }
 
@@ -672,7 +701,7 @@ void PhysicsWorld::JoinRider(RigidBody& rider, RigidBody& host)
     if (rider.added_ || !rider.parts_.empty()) {
         DetachParts(rider);
     }
-    rider.host_ = &host;
+    SetHost(rider, &host);
     rider.appliedKinematic_ = rider.isKinematic;
 }
 
@@ -689,7 +718,7 @@ void PhysicsWorld::Rebuild(RigidBody& body)
     const btRigidBody& moving = body.host_ != nullptr ? *body.host_->body_ : b;
     const btVector3 velocity = moving.getLinearVelocity();
     const btVector3 spin = moving.getAngularVelocity();
-    body.host_ = nullptr;
+    SetHost(body, nullptr);
     body.appliedKinematic_ = body.isKinematic;
     DetachParts(body);
 

@@ -64,6 +64,8 @@ private:
     RigidBody* HostOf(const RigidBody& body) const;
     RigidBody& CarrierOf(RigidBody& owner) const;
     void JoinRider(RigidBody& rider, RigidBody& host);
+    static void SetHost(RigidBody& rider, RigidBody* host);
+    static void SetStandaloneOwner(Collider& c, RigidBody* owner);
     bool FollowParts(RigidBody& body);
     void DetachParts(RigidBody& body);
     void ApplyMass(RigidBody& body);

@@ -69,6 +69,8 @@ private:
     std::unique_ptr<btRigidBody> body_;
     std::vector<Collider*> parts_;  // in the compound's child order
     RigidBody* host_ = nullptr;     // the outer kinematic body it rides in
+    int riders_ = 0;                // bodies whose host_ is this one
+    int standaloneOwned_ = 0;       // standalone colliders (triggers) whose body_ is this one
     Vec3 writtenPosition_;
     Quat writtenRotation_;
     Vec3 preStepVelocity_;
