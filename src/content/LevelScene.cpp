@@ -38,6 +38,7 @@
 #include "platform/ui/UiRect.h"
 #include "services/RatePanel.h"
 
+#include <algorithm>
 #include <array>
 
 namespace zv {
@@ -45,6 +46,8 @@ namespace zv {
 namespace {
 
 constexpr float kEyeHeight = 1.6f;
+// Level boxes longer than this are drawn as tiles, so that each tile pays only for the lamps near it.
+constexpr float kRenderTileSize = 8.0f;
 
 Quat EulerOf(const Vec3& degrees) { return Quat::Euler(degrees.x, degrees.y, degrees.z); }
 
@@ -95,8 +98,11 @@ void BuildGeometry(Engine& engine, const LevelFile& level, NavigationSystem* nav
         look.colour = Primitives::Colour(block.color);
         look.texture = TextureNamed(block.texture);
         look.textureScale = 0.5f;
-        SceneObject& solid =
-            Primitives::SolidBox(engine, block.kind, look, block.position, block.size, &root.transform(), rotation);
+        const bool large = std::max({block.size.x, block.size.y, block.size.z}) > kRenderTileSize;
+        SceneObject& solid = large ? Primitives::TiledSolidBox(engine, block.kind, look, block.position, block.size,
+                                                               kRenderTileSize, &root.transform(), rotation)
+                                   : Primitives::SolidBox(engine, block.kind, look, block.position, block.size,
+                                                          &root.transform(), rotation);
         solid.tag = block.tag;
         if (nav != nullptr) {
             AddBoxToNavigation(*nav, block.position, block.size, rotation,

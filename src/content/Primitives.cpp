@@ -4,6 +4,12 @@
 #include "platform/physics/BoxCollider.h"
 #include "platform/render/Mesh.h"
 
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <map>
+#include <mutex>
+
 namespace zv {
 
 std::shared_ptr<const Mesh> Primitives::UnitBox()
@@ -59,6 +65,46 @@ SceneObject& Primitives::SolidBox(Engine& engine, std::string name, const Look& 
     SceneObject& object = Model(engine, std::move(name), UnitBox(), look, localPosition, size, parent, localRotation);
     object.AddComponent<BoxCollider>().size = Vec3::One();
     return object;
+}
+
+SceneObject& Primitives::TiledSolidBox(Engine& engine, std::string name, const Look& look, const Vec3& localPosition,
+                                       const Vec3& size, float tileSize, Transform* parent, const Quat& localRotation)
+{
+    SceneObject& object = engine.CreateObject(std::move(name), parent);
+    object.transform().SetLocalPosition(localPosition);
+    object.transform().SetLocalRotation(localRotation);
+    object.transform().SetLocalScale(size);
+    object.AddComponent<BoxCollider>().size = Vec3::One();
+    const auto cellsAlong = [tileSize](float extent) {
+        return std::max(1, static_cast<int>(std::ceil(std::abs(extent) / std::max(tileSize, 0.1f))));
+    };
+    const std::array<int, 3> cells{cellsAlong(size.x), cellsAlong(size.y), cellsAlong(size.z)};
+    for (int x = 0; x < cells[0]; ++x) {
+        for (int y = 0; y < cells[1]; ++y) {
+            for (int z = 0; z < cells[2]; ++z) {
+                std::shared_ptr<const Mesh> tile = UnitBoxCell(cells, {x, y, z});
+                if (tile != nullptr) {
+                    Model(engine, "Tile", std::move(tile), look, Vec3::Zero(), Vec3::One(), &object.transform());
+                }
+            }
+        }
+    }
+    return object;
+}
+
+std::shared_ptr<const Mesh> Primitives::UnitBoxCell(const std::array<int, 3>& cells, const std::array<int, 3>& cell)
+{
+    // Boxes of a like size share their tiles, and so draw them in one call.
+    static std::mutex guard;
+    static std::map<std::array<int, 6>, std::shared_ptr<const Mesh>> built;
+    const std::scoped_lock lock(guard);
+    const std::array<int, 6> key{cells[0], cells[1], cells[2], cell[0], cell[1], cell[2]};
+    auto found = built.find(key);
+    if (found == built.end()) {
+        auto mesh = std::make_shared<const Mesh>(Mesh::UnitBoxCell(cells, cell));
+        found = built.emplace(key, mesh->indices.empty() ? nullptr : std::move(mesh)).first;
+    }
+    return found->second;
 }
 
 } // namespace zv

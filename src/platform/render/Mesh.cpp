@@ -150,6 +150,41 @@ Mesh Mesh::Box(const Vec3& size)
     return mesh;
 }
 
+Mesh Mesh::UnitBoxCell(const std::array<int, 3>& cells, const std::array<int, 3>& cell)
+{
+    // Every cell works out a grid line from the same integers, so neighbours agree to the bit.
+    const auto line = [&cells](int axis, int index) {
+        return -0.5f + static_cast<float>(index) / static_cast<float>(cells[static_cast<std::size_t>(axis)]);
+    };
+    Mesh mesh;
+    for (int axis = 0; axis < 3; ++axis) {
+        const int u = (axis + 1) % 3;
+        const int v = (axis + 2) % 3;
+        const int at = cell[static_cast<std::size_t>(axis)];
+        const int cu = cell[static_cast<std::size_t>(u)];
+        const int cv = cell[static_cast<std::size_t>(v)];
+        for (const float side : {1.0f, -1.0f}) {
+            const int boundary = side > 0.0f ? cells[static_cast<std::size_t>(axis)] - 1 : 0;
+            if (at != boundary) {
+                continue;
+            }
+            const auto vec = [&](float along, float onU, float onV) {
+                std::array<float, 3> p{};
+                p[static_cast<std::size_t>(axis)] = along;
+                p[static_cast<std::size_t>(u)] = onU;
+                p[static_cast<std::size_t>(v)] = onV;
+                return Vec3{p[0], p[1], p[2]};
+            };
+            const auto corner = [&](int iu, int iv) { return vec(0.5f * side, line(u, iu), line(v, iv)); };
+            const Vec3 normal = vec(side, 0.0f, 0.0f);
+            const Vec3 corners[4] = {corner(cu, cv), corner(cu + 1, cv), corner(cu + 1, cv + 1), corner(cu, cv + 1)};
+            mesh.AddQuad(corners, normal);
+        }
+    }
+    mesh.RecalculateBounds();
+    return mesh;
+}
+
 Mesh Mesh::Sphere(float radius, int segments, int rings)
 {
     segments = std::max(segments, 3);

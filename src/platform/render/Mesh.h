@@ -5,6 +5,7 @@
 #include "platform/core/Vec2.h"
 #include "platform/core/Vec3.h"
 
+#include <array>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -36,6 +37,10 @@ public:
 
     // All centred on the origin.
     static Mesh Box(const Vec3& size);
+    // The part of a unit box's surface that lies in one cell of a grid splitting the box into
+    // `cells` equal parts along x, y and z; empty for a cell inside. Cells that meet share their
+    // corner positions exactly, so drawn with the box's transform they join without cracks.
+    static Mesh UnitBoxCell(const std::array<int, 3>& cells, const std::array<int, 3>& cell);
     static Mesh Sphere(float radius, int segments = 16, int rings = 12);
     // Upright along y; `height` is the whole length, caps included.
     static Mesh Capsule(float radius, float height, int segments = 16, int capRings = 6);
