@@ -48,7 +48,8 @@ int main(int argc, char** argv)
     auto& renderer = engine.AddSystem(std::make_unique<zv::Renderer>(engine, *window));
     engine.FindSystem<zv::QualitySettings>()->SetLevel(2);
 
-    std::printf("level  frames/s (median of %d runs of %d frames, 1280x720, quality 2)\n", runs, frames);
+    std::printf("level  frames/s (median of %d runs of %d frames, 1280x720, quality 2)  instances  draws\n", runs,
+                frames);
     for (const zv::LevelFile& level : context->levels) {
         std::vector<double> rates;
         for (int run = 0; run < runs; ++run) {
@@ -66,7 +67,9 @@ int main(int argc, char** argv)
             rates.push_back(frames / seconds);
         }
         std::sort(rates.begin(), rates.end());
-        std::printf("%5d  %8.1f  %s\n", level.scene, rates[rates.size() / 2], level.name.c_str());
+        const zv::Renderer::FrameStats& last = renderer.LastFrame();
+        std::printf("%5d  %8.1f  %-16s %9d %6d\n", level.scene, rates[rates.size() / 2], level.name.c_str(),
+                    last.meshInstances, last.meshDrawCalls);
     }
     renderer.Shutdown();
     return 0;

@@ -237,6 +237,37 @@ TEST_F(RenderGlTest, PointLampLightsOnlyTheObjectsItsRangeReaches)
     EXPECT_GT(litFloor, 0) << "the floor's bounds are within the lamp's range";
 }
 
+// Spot and point lamps share one list per object; the torch here comes ninth on the box's list,
+// past the first word of lamp bits, and lights only what lies in its cone.
+TEST_F(RenderGlTest, SpotLampLightsItsConeEvenAfterEightOtherLamps)
+{
+    SceneObject& eye = engine_.CreateObject("eye");
+    eye.tag = std::string(Camera::kMainTag);
+    eye.AddComponent<Camera>().background = {0.0f, 0.0f, 0.0f, 1.0f};
+    AddBox({-1.2f, 0.0f, 4.0f}, {0.9f, 0.9f, 0.9f, 1.0f});
+    AddBox({1.2f, 0.0f, 4.0f}, {0.9f, 0.9f, 0.9f, 1.0f});
+    for (int i = 0; i < 8; ++i) {
+        SceneObject& dark = engine_.CreateObject("dark lamp");
+        dark.transform().SetPosition({static_cast<float>(i) - 3.5f, 2.0f, 4.0f});
+        Light& light = dark.AddComponent<Light>();
+        light.kind = LightKind::Point;
+        light.range = 12.0f;  // reaches both boxes and comes first on their lists
+        light.intensity = 0.0f;
+    }
+    SceneObject& torch = engine_.CreateObject("torch");
+    torch.transform().SetPosition({-1.2f, 0.0f, 1.5f});
+    Light& beam = torch.AddComponent<Light>();
+    beam.kind = LightKind::Spot;
+    beam.range = 5.0f;
+    beam.intensity = 3.0f;
+    beam.spotAngle = 30.0f;
+
+    const Picture shot = Shot("torch.png");
+    const auto brightness = [](Pixel p) { return p.r + p.g + p.b; };
+    EXPECT_GT(brightness(shot.At(640 - 240, 360)), 150) << "the box in the cone should be lit";
+    EXPECT_LT(brightness(shot.At(640 + 240, 360)), 20) << "the box outside the cone is in range but unlit";
+}
+
 TEST_F(RenderGlTest, TextWidgetPutsPixelsWhereItStands)
 {
     Text& text = AddText("", {640.0f, 200.0f}, {600.0f, 80.0f});

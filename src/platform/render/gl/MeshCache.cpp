@@ -56,7 +56,7 @@ MeshCache::GpuMesh MeshCache::Upload(const Mesh& mesh, unsigned instanceBuffer)
     glEnableVertexAttribArray(2);
     glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<const void*>(6 * sizeof(float)));
     glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer);
-    for (GLuint location = 3; location <= 11; ++location) {
+    for (GLuint location = 3; location <= 10; ++location) {
         glEnableVertexAttribArray(location);
         glVertexAttribDivisor(location, 1);
     }

@@ -36,6 +36,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdint>
 #include <cmath>
 #include <numbers>
 #include <vector>
@@ -47,8 +48,9 @@ struct Instance {
     std::array<float, 16> model;
     std::array<float, 4> colour;
     std::array<float, 4> emissive;
-    std::array<float, 4> surface;   // pattern, texture scale, lamp count
-    std::array<float, 8> lamps;     // indices into the frame's point lamps that reach this instance
+    std::array<float, 4> surface;   // pattern, texture scale
+    // The frame's lamps that reach this instance, four bits each from the lowest, ended by a 0.
+    std::array<std::uint32_t, 2> lamps;
 };
 
 struct DrawItem {
@@ -97,47 +99,59 @@ struct Frustum {
 struct MeshUniforms {
     int viewProjection, eye, fog, fogColour, fogNoise, time;
     int ambient, sunDirection, sunColour;
-    int pointPosition, pointColour;
-    int spotCount, spotPosition, spotDirection, spotColour;
+    int lampPosition, lampDirection, lampColour;
 };
 
 struct EffectUniforms {
     int viewProjection, eye, fog, fogColour, fogNoise, time;
 };
 
+// Point and spot lamps share one list; slot 0 is a lamp that adds nothing, for the shader's loop
+// to run once over where no lamp reaches.
 struct LightSet {
     std::array<float, 3> ambient{};
     std::array<float, 3> sunDirection{0.0f, -1.0f, 0.0f};
     std::array<float, 3> sunColour{};
     int pointCount = 0;
-    std::array<float, 4 * shaders::kMaxPointLights> pointPosition{};
-    std::array<float, 3 * shaders::kMaxPointLights> pointColour{};
     int spotCount = 0;
-    std::array<float, 4 * shaders::kMaxSpotLights> spotPosition{};
-    std::array<float, 4 * shaders::kMaxSpotLights> spotDirection{};
-    std::array<float, 3 * shaders::kMaxSpotLights> spotColour{};
+    int lampCount = 1;
+    std::array<float, 4 * shaders::kLampSlots> lampPosition{0.0f, 0.0f, 0.0f, 1e6f};
+    std::array<float, 4 * shaders::kLampSlots> lampDirection{};
+    std::array<float, 3 * shaders::kLampSlots> lampColour{};
+
+    // A point lamp has no cone: its edge lies below any cosine.
+    void Add(const Vec3& position, float range, const Vec3& direction, float coneCosine, const std::array<float, 3>& colour)
+    {
+        const auto n = static_cast<std::ptrdiff_t>(lampCount++);
+        std::copy_n(std::array<float, 4>{position.x, position.y, position.z, 1.0f / range}.begin(), 4,
+                    lampPosition.begin() + 4 * n);
+        std::copy_n(std::array<float, 4>{direction.x, direction.y, direction.z, coneCosine}.begin(), 4,
+                    lampDirection.begin() + 4 * n);
+        std::copy_n(colour.begin(), 3, lampColour.begin() + 3 * n);
+    }
 };
 
 constexpr int kCandidateLights = 64;
 
-// The point lamps whose range reaches `bounds`: each pixel then pays only for the lamps that can
-// light it, not for every lamp of the frame.
-int LampsReaching(const LightSet& lights, const Bounds& bounds, std::array<float, 8>& lamps)
+// The lamps whose range reaches `bounds`: each pixel then pays only for the lamps that can light it,
+// not for every lamp of the frame.
+std::array<std::uint32_t, 2> LampsReaching(const LightSet& lights, const Bounds& bounds)
 {
-    static_assert(shaders::kMaxPointLights <= 8);
+    static_assert(shaders::kLampSlots <= 16, "a lamp's slot must fit in four bits");
+    std::array<std::uint32_t, 2> lamps{};
     int count = 0;
-    for (int i = 0; i < lights.pointCount; ++i) {
+    for (int i = 1; i < lights.lampCount; ++i) {
         const auto at = static_cast<std::size_t>(4 * i);
-        const Vec3 centre{lights.pointPosition[at], lights.pointPosition[at + 1], lights.pointPosition[at + 2]};
-        const float range = 1.0f / lights.pointPosition[at + 3];
+        const Vec3 centre{lights.lampPosition[at], lights.lampPosition[at + 1], lights.lampPosition[at + 2]};
+        const float range = 1.0f / lights.lampPosition[at + 3];
         const Vec3 nearest{std::clamp(centre.x, bounds.min.x, bounds.max.x), std::clamp(centre.y, bounds.min.y, bounds.max.y),
                            std::clamp(centre.z, bounds.min.z, bounds.max.z)};
         if ((nearest - centre).Dot(nearest - centre) < range * range) {
-            lamps[static_cast<std::size_t>(count++)] = static_cast<float>(i);
+            lamps[static_cast<std::size_t>(count / 8)] |= static_cast<std::uint32_t>(i) << (4 * (count % 8));
+            ++count;
         }
     }
-    std::fill(lamps.begin() + count, lamps.end(), 0.0f);
-    return count;
+    return lamps;
 }
 
 } // namespace
@@ -191,7 +205,9 @@ struct Renderer::State {
     State(Engine& e, Window& w) : engine(e), window(w) {}
 
     bool Build();
-    void ApplyQuality(const QualityLevel& level);
+    bool BuildMeshPrograms(bool drift);
+    // False when the mesh programs it needs do not build; `error` says why.
+    bool ApplyQuality(const QualityLevel& level);
     void Release();
     void DrawMeshes(const Camera& camera, const Mat4& viewProjection);
     void DrawEffects(const Camera& camera, const Mat4& viewProjection);
@@ -206,26 +222,39 @@ struct Renderer::State {
     void SetFog(const U& u, const Vec3& eye) const;
 };
 
-bool Renderer::State::Build()
+namespace {
+const std::string kDriftDefine = "#define FOG_NOISE\n";
+}
+
+// Only the fog kind of the quality in use: each program the rasteriser compiles stays resident.
+bool Renderer::State::BuildMeshPrograms(bool drift)
 {
-    const std::string driftDefine = "#define FOG_NOISE\n";
     const std::string noiseAndFog = std::string(shaders::kNoise) + std::string(shaders::kFog);
-    for (int i = 0; i < kMeshProgramCount; ++i) {
-        const std::string prelude = "#define PATTERN " + std::to_string(i % kPatternCount) + "\n" +
-                                    (i >= kPatternCount ? driftDefine : std::string()) + noiseAndFog;
+    const int first = drift ? kPatternCount : 0;
+    for (int i = first; i < first + kPatternCount; ++i) {
         ShaderProgram& m = meshPrograms[static_cast<std::size_t>(i)];
+        if (m.Id() != 0) {
+            continue;
+        }
+        const std::string prelude = "#define PATTERN " + std::to_string(i % kPatternCount) + "\n" +
+                                    (drift ? kDriftDefine : std::string()) + noiseAndFog;
         if (!m.Build("mesh " + std::to_string(i), shaders::kMeshVertex, shaders::kMeshFragment, error, prelude)) {
             return false;
         }
         meshUniforms[static_cast<std::size_t>(i)] = {
             m.Uniform("uViewProjection"), m.Uniform("uEye"), m.Uniform("uFog"), m.Uniform("uFogColour"),
             m.Uniform("uFogNoise"), m.Uniform("uTime"), m.Uniform("uAmbient"), m.Uniform("uSunDirection"),
-            m.Uniform("uSunColour"), m.Uniform("uPointPosition"),
-            m.Uniform("uPointColour"), m.Uniform("uSpotCount"), m.Uniform("uSpotPosition"),
-            m.Uniform("uSpotDirection"), m.Uniform("uSpotColour")};
+            m.Uniform("uSunColour"), m.Uniform("uLampPosition"), m.Uniform("uLampDirection"),
+            m.Uniform("uLampColour")};
     }
+    return true;
+}
+
+bool Renderer::State::Build()
+{
+    const std::string noiseAndFog = std::string(shaders::kNoise) + std::string(shaders::kFog);
     // Effect quads are small: their fog, drift included, is worked out per corner.
-    const std::string effectVertex = driftDefine + noiseAndFog + std::string(shaders::kEffectVertex);
+    const std::string effectVertex = kDriftDefine + noiseAndFog + std::string(shaders::kEffectVertex);
     const std::string decalPrelude = std::string(shaders::kNoise) + std::string(shaders::kEffectOutput);
     if (!particleProgram.Build("particle", effectVertex, shaders::kParticleFragment, error, shaders::kEffectOutput) ||
         !decalProgram.Build("decal", effectVertex, shaders::kDecalFragment, error, decalPrelude) ||
@@ -266,13 +295,14 @@ bool Renderer::State::Build()
     return true;
 }
 
-void Renderer::State::ApplyQuality(const QualityLevel& level)
+bool Renderer::State::ApplyQuality(const QualityLevel& level)
 {
     renderScale = level.renderScale;
     samples = level.antiAliasingSamples;
     fogNoise = level.fogDetail == FogDetail::PixelNoise ? 0.6f : 0.0f;
     const Vec2 size = window.DrawableSize();
     targets.Configure(static_cast<int>(size.x), static_cast<int>(size.y), renderScale, samples, window.HasDepth());
+    return BuildMeshPrograms(fogNoise > 0.0f);
 }
 
 void Renderer::State::Release()
@@ -364,18 +394,14 @@ LightSet Renderer::State::GatherLights(const Vec3& eye)
         const Vec3 p = light.transform().Position();
         const Rgba& c = light.colour;
         const float k = light.intensity;
+        const std::array<float, 3> colour{c.r * k, c.g * k, c.b * k};
         if (light.kind == LightKind::Point && set.pointCount < shaders::kMaxPointLights) {
-            const auto n = static_cast<std::size_t>(set.pointCount++);
-            std::copy_n(std::array<float, 4>{p.x, p.y, p.z, 1.0f / light.range}.begin(), 4, set.pointPosition.begin() + 4 * n);
-            std::copy_n(std::array<float, 3>{c.r * k, c.g * k, c.b * k}.begin(), 3, set.pointColour.begin() + 3 * n);
+            ++set.pointCount;
+            set.Add(p, light.range, Vec3::Zero(), -3.0f, colour);
         } else if (light.kind == LightKind::Spot && set.spotCount < shaders::kMaxSpotLights) {
-            const auto n = static_cast<std::size_t>(set.spotCount++);
-            const Vec3 d = light.transform().Forward();
+            ++set.spotCount;
             const float halfCone = std::clamp(light.spotAngle, 1.0f, 179.0f) * std::numbers::pi_v<float> / 360.0f;
-            std::copy_n(std::array<float, 4>{p.x, p.y, p.z, 1.0f / light.range}.begin(), 4, set.spotPosition.begin() + 4 * n);
-            std::copy_n(std::array<float, 4>{d.x, d.y, d.z, std::cos(halfCone)}.begin(), 4,
-                        set.spotDirection.begin() + 4 * n);
-            std::copy_n(std::array<float, 3>{c.r * k, c.g * k, c.b * k}.begin(), 3, set.spotColour.begin() + 3 * n);
+            set.Add(p, light.range, light.transform().Forward(), std::cos(halfCone), colour);
         }
     }
     return set;
@@ -389,12 +415,9 @@ void Renderer::State::SetMeshUniforms(const MeshUniforms& u, const Mat4& viewPro
     glUniform3fv(u.ambient, 1, lights.ambient.data());
     glUniform3fv(u.sunDirection, 1, lights.sunDirection.data());
     glUniform3fv(u.sunColour, 1, lights.sunColour.data());
-    glUniform4fv(u.pointPosition, shaders::kMaxPointLights, lights.pointPosition.data());
-    glUniform3fv(u.pointColour, shaders::kMaxPointLights, lights.pointColour.data());
-    glUniform1i(u.spotCount, lights.spotCount);
-    glUniform4fv(u.spotPosition, shaders::kMaxSpotLights, lights.spotPosition.data());
-    glUniform4fv(u.spotDirection, shaders::kMaxSpotLights, lights.spotDirection.data());
-    glUniform3fv(u.spotColour, shaders::kMaxSpotLights, lights.spotColour.data());
+    glUniform4fv(u.lampPosition, lights.lampCount, lights.lampPosition.data());
+    glUniform4fv(u.lampDirection, lights.lampCount, lights.lampDirection.data());
+    glUniform3fv(u.lampColour, lights.lampCount, lights.lampColour.data());
 }
 
 void Renderer::State::DrawMeshes(const Camera& camera, const Mat4& viewProjection)
@@ -447,8 +470,8 @@ void Renderer::State::DrawMeshes(const Camera& camera, const Mat4& viewProjectio
         instance.model = Mat4::TRS(t.Position(), t.Rotation(), t.LossyScale()).m;
         instance.colour = {r.colour.r, r.colour.g, r.colour.b, r.colour.a};
         instance.emissive = {r.emissive.r, r.emissive.g, r.emissive.b, 0.0f};
-        const int lampCount = LampsReaching(lights, items[i].bounds, instance.lamps);
-        instance.surface = {static_cast<float>(items[i].pattern), r.textureScale, static_cast<float>(lampCount), 0.0f};
+        instance.lamps = LampsReaching(lights, items[i].bounds);
+        instance.surface = {static_cast<float>(items[i].pattern), r.textureScale, 0.0f, 0.0f};
     }
     stats.meshInstances = static_cast<int>(items.size());
     if (items.empty()) {
@@ -511,9 +534,7 @@ void Renderer::State::DrawMeshes(const Camera& camera, const Mat4& viewProjectio
         glVertexAttribPointer(7, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<const void*>(base + offsetof(Instance, colour)));
         glVertexAttribPointer(8, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<const void*>(base + offsetof(Instance, emissive)));
         glVertexAttribPointer(9, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<const void*>(base + offsetof(Instance, surface)));
-        glVertexAttribPointer(10, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<const void*>(base + offsetof(Instance, lamps)));
-        glVertexAttribPointer(11, 4, GL_FLOAT, GL_FALSE, stride,
-                              reinterpret_cast<const void*>(base + offsetof(Instance, lamps) + 16));
+        glVertexAttribIPointer(10, 2, GL_UNSIGNED_INT, stride, reinterpret_cast<const void*>(base + offsetof(Instance, lamps)));
         glDrawElementsInstanced(GL_TRIANGLES, gpu.indexCount, GL_UNSIGNED_INT, nullptr,
                                 static_cast<GLsizei>(end - start));
         ++stats.meshDrawCalls;
@@ -653,15 +674,21 @@ Renderer::Renderer(Engine& engine, Window& window) : state_(std::make_shared<Sta
         return;
     }
     if (s.quality != nullptr) {
-        s.ApplyQuality(s.quality->Current());
+        s.ready = s.ApplyQuality(s.quality->Current());
         const std::weak_ptr<State> weak = state_;
         s.qualityListener = s.quality->AddListener([weak](const QualityLevel& level, int) {
             if (const std::shared_ptr<State> state = weak.lock(); state && state->ready) {
-                state->ApplyQuality(level);
+                state->ready = state->ApplyQuality(level);
+                if (!state->ready) {
+                    Log::Error("renderer: " + state->error);
+                }
             }
         });
     } else {
-        s.ApplyQuality(QualityLevel{});
+        s.ready = s.ApplyQuality(QualityLevel{});
+    }
+    if (!s.ready) {
+        Log::Error("renderer: " + s.error);
     }
 }
 

@@ -52,9 +52,8 @@ layout(location = 5) in vec4 aModel2;
 layout(location = 6) in vec4 aModel3;
 layout(location = 7) in vec4 aColour;
 layout(location = 8) in vec4 aEmissive;
-layout(location = 9) in vec4 aSurface;   // pattern kind, scale, lamp count
-layout(location = 10) in vec4 aLamps0;   // which of the frame's point lamps reach this instance
-layout(location = 11) in vec4 aLamps1;
+layout(location = 9) in vec4 aSurface;   // pattern kind, scale
+layout(location = 10) in uvec2 aLamps;   // the frame's lamps that reach this instance, four bits each
 
 uniform mat4 uViewProjection;
 
@@ -63,9 +62,7 @@ out vec3 vNormal;
 out vec4 vColour;
 out vec3 vEmissive;
 out vec2 vSurface;
-flat out ivec4 vLamps0;
-flat out ivec4 vLamps1;
-flat out int vLampCount;
+flat out uvec2 vLamps;
 
 void main()
 {
@@ -81,9 +78,7 @@ void main()
     vColour = aColour;
     vEmissive = aEmissive.rgb;
     vSurface = aSurface.xy;
-    vLamps0 = ivec4(aLamps0 + 0.5);
-    vLamps1 = ivec4(aLamps1 + 0.5);
-    vLampCount = int(aSurface.z + 0.5);
+    vLamps = aLamps;
     gl_Position = uViewProjection * world;
 }
 )";
@@ -94,19 +89,15 @@ in vec3 vNormal;
 in vec4 vColour;
 in vec3 vEmissive;
 in vec2 vSurface;
-flat in ivec4 vLamps0;
-flat in ivec4 vLamps1;
-flat in int vLampCount;
+flat in uvec2 vLamps;
 
 uniform vec3 uAmbient;
 uniform vec3 uSunDirection;
 uniform vec3 uSunColour;
-uniform vec4 uPointPosition[8];    // xyz, 1 / range
-uniform vec3 uPointColour[8];
-uniform int uSpotCount;
-uniform vec4 uSpotPosition[2];     // xyz, 1 / range
-uniform vec4 uSpotDirection[2];    // xyz, cosine of the half cone
-uniform vec3 uSpotColour[2];
+// Point and spot lamps alike; slot 0 lights nothing.
+uniform vec4 uLampPosition[11];    // xyz, 1 / range
+uniform vec4 uLampDirection[11];   // xyz, cosine of the half cone (below -1 for a point lamp)
+uniform vec3 uLampColour[11];
 
 out vec4 fragColour;
 
@@ -155,28 +146,24 @@ void main()
 #endif
 
     vec3 light = uAmbient + uSunColour * max(dot(n, -uSunDirection), 0.0);
-    // Only the lamps chosen for this instance; one inverse square root each rather than a length
-    // and two divisions.
-    for (int i = 0; i < vLampCount; ++i) {
-        int lamp = i < 4 ? vLamps0[i] : vLamps1[i - 4];
-        vec4 position = uPointPosition[lamp];
+    // Only the lamps chosen for this instance, each once: the rasteriser runs a loop's body once
+    // more after its last lane is done, so the test comes at the end, and an instance that no
+    // lamp reaches runs the body once over slot 0. One inverse square root per lamp rather than a
+    // length and two divisions.
+    uvec2 lamps = vLamps;
+    do {
+        int lamp = int(lamps.x & 15u);
+        lamps = uvec2((lamps.x >> 4) | (lamps.y << 28), lamps.y >> 4);
+        vec4 position = uLampPosition[lamp];
+        vec4 direction = uLampDirection[lamp];
         vec3 toLight = position.xyz - vWorld;
         float squared = max(dot(toLight, toLight), 1e-8);
         float inverse = inversesqrt(squared);
-        float fall = clamp(1.0 - squared * inverse * position.w, 0.0, 1.0);
-        light += uPointColour[lamp] * (fall * fall * max(dot(n, toLight) * inverse, 0.0));
-    }
-    for (int i = 0; i < uSpotCount; ++i) {
-        vec3 toLight = uSpotPosition[i].xyz - vWorld;
-        float squared = max(dot(toLight, toLight), 1e-8);
-        float inverse = inversesqrt(squared);
         vec3 l = toLight * inverse;
-        float fall = clamp(1.0 - squared * inverse * uSpotPosition[i].w, 0.0, 1.0);
-        float cosine = dot(-l, uSpotDirection[i].xyz);
-        float edge = uSpotDirection[i].w;
-        float cone = smoothstep(edge, mix(edge, 1.0, 0.35), cosine);
-        light += uSpotColour[i] * (cone * fall * fall * max(dot(n, l), 0.0));
-    }
+        float fall = clamp(1.0 - squared * inverse * position.w, 0.0, 1.0);
+        float cone = smoothstep(direction.w, mix(direction.w, 1.0, 0.35), dot(-l, direction.xyz));
+        light += uLampColour[lamp] * (cone * fall * fall * max(dot(n, l), 0.0));
+    } while (lamps.x != 0u);
     vec3 colour = vColour.rgb * pattern * light + vEmissive;
     fragColour = vec4(mix(colour, uFogColour, FogFactor(vWorld)), vColour.a);
 }

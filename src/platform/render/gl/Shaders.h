@@ -27,5 +27,7 @@ extern const std::string_view kBloodFragment;
 
 inline constexpr int kMaxPointLights = 8;
 inline constexpr int kMaxSpotLights = 2;
+// Every lamp of a frame, and slot 0 that lights nothing.
+inline constexpr int kLampSlots = 1 + kMaxPointLights + kMaxSpotLights;
 
 } // namespace zv::shaders
