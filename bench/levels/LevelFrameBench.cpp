@@ -16,6 +16,8 @@
 #include <cstdlib>
 #include <vector>
 
+#include <sys/resource.h>
+
 // Draws each level from its start for a while at 1280x720 on the highest quality level and prints
 // frames per second (median of the runs). Frames advance game time by a fixed 1/60 s, so every run
 // draws the same pictures; only the drawing is timed.
@@ -72,5 +74,12 @@ int main(int argc, char** argv)
                     last.meshInstances, last.meshDrawCalls);
     }
     renderer.Shutdown();
+    // The peak over the whole run: every level was loaded and drawn, so this is the worst level's.
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    constexpr double kTargetMegabytes = 150.0;
+    const double peakMegabytes = static_cast<double>(usage.ru_maxrss) / 1024.0;   // kilobytes on Linux
+    std::printf("peak resident memory %.1f MB (target <= %.0f MB): %s\n", peakMegabytes, kTargetMegabytes,
+                peakMegabytes <= kTargetMegabytes ? "within" : "OVER");
     return 0;
 }

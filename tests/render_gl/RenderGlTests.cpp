@@ -323,6 +323,33 @@ TEST_F(RenderGlTest, QualityLevelSwitchesResizeTheSceneBufferAtOnce)
     }
 }
 
+// The drift (quality 2) moves the density by at most 30%: a box past the fog's end stays mostly fog,
+// and one nearer than its start stays clear, wherever the drift stands.
+TEST_F(RenderGlTest, LinearFogHidesFarBoxesAndLeavesNearOnesClearAtEveryQuality)
+{
+    FogSettings& fog = *engine_.FindSystem<FogSettings>();
+    fog.enabled = true;
+    fog.mode = FogMode::Linear;
+    fog.colour = {0.0f, 0.0f, 1.0f, 1.0f};
+    fog.start = 4.0f;
+    fog.end = 10.0f;
+    AddCamera();
+    AddBox({-1.2f, 0.0f, 3.0f}, {0.9f, 0.1f, 0.1f, 1.0f});
+    AddBox({6.0f, 0.0f, 30.0f}, {0.9f, 0.1f, 0.1f, 1.0f});
+    for (const int level : {0, 2}) {
+        quality_->SetLevel(level);
+        for (const float time : {0.0f, 40.0f}) {
+            engine_.clock.time = time;
+            const Picture shot = Shot("fog" + std::to_string(level) + ".png");
+            const Pixel near = shot.At(640 - 250, 360);
+            const Pixel far = shot.At(640 + 125, 360);
+            EXPECT_TRUE(Reddish(near) && near.b < 40) << "level " << level << ", time " << time;
+            EXPECT_GT(far.b, 150) << "level " << level << ", time " << time;
+            EXPECT_LT(far.r, 90) << "level " << level << ", time " << time;
+        }
+    }
+}
+
 // Bright pixels near the centre of the frame, where the effects below are put.
 int BrightNearCentre(const Picture& shot)
 {

@@ -59,9 +59,10 @@ uniform mat4 uViewProjection;
 
 out vec3 vWorld;
 out vec3 vNormal;
-out vec4 vColour;
-out vec3 vEmissive;
-out vec2 vSurface;
+// Alike across an instance: flat values cost the rasteriser nothing per pixel.
+flat out vec4 vColour;
+flat out vec3 vEmissive;
+flat out float vSurfaceScale;
 flat out uvec2 vLamps;
 
 void main()
@@ -77,7 +78,7 @@ void main()
     vWorld = world.xyz;
     vColour = aColour;
     vEmissive = aEmissive.rgb;
-    vSurface = aSurface.xy;
+    vSurfaceScale = aSurface.y;
     vLamps = aLamps;
     gl_Position = uViewProjection * world;
 }
@@ -86,9 +87,9 @@ void main()
 const std::string_view kMeshFragment = R"(
 in vec3 vWorld;
 in vec3 vNormal;
-in vec4 vColour;
-in vec3 vEmissive;
-in vec2 vSurface;
+flat in vec4 vColour;
+flat in vec3 vEmissive;
+flat in float vSurfaceScale;
 flat in uvec2 vLamps;
 
 uniform vec3 uAmbient;
@@ -138,7 +139,7 @@ void main()
     }
 #if PATTERN > 0
     vec3 a = abs(n);
-    vec3 p = vWorld * vSurface.y;
+    vec3 p = vWorld * vSurfaceScale;
     vec2 uv = a.y > a.x && a.y > a.z ? p.xz : (a.x > a.z ? p.zy : p.xy);
     float pattern = Pattern(uv);
 #else
