@@ -14,7 +14,7 @@
 #include "platform/ui/UiCanvas.h"
 #include "platform/ui/UiRect.h"
 #include "platform/ui/UiSystem.h"
-#include "support/HiddenWindow.h"
+#include "support/RendererFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -55,49 +55,8 @@ Picture Load(const fs::path& path)
     return picture;
 }
 
-class RenderGlTest : public testing::Test {
+class RenderGlTest : public test::RendererFixture {
 protected:
-    static void SetUpTestSuite()
-    {
-        display_.Open("render test");
-        window_ = display_.Get();
-        skipReason_ = display_.SkipReason();
-    }
-
-    static void TearDownTestSuite()
-    {
-        window_ = nullptr;
-        display_.Close();
-    }
-
-    void SetUp() override
-    {
-        if (window_ == nullptr) {
-            GTEST_SKIP() << skipReason_;
-        }
-        dir_ = fs::temp_directory_path() / ("zorvane_render_gl_" + std::to_string(getpid()));
-        fs::create_directories(dir_);
-        const Vec2 size = window_->DrawableSize();
-        Camera::SetViewportSize(size);
-        ui_ = &engine_.AddSystem(std::make_unique<UiSystem>(size));
-        engine_.AddSystem(std::make_unique<BloodOverlay>());
-        engine_.AddSystem(std::make_unique<FogSettings>()).enabled = false;
-        quality_ = &engine_.AddSystem(std::make_unique<QualitySettings>());
-        renderer_ = &engine_.AddSystem(std::make_unique<Renderer>(engine_, *window_));
-        ASSERT_TRUE(renderer_->Ready()) << renderer_->Error();
-    }
-
-    void TearDown() override
-    {
-        BloodOverlay::splashIntensity = 0.0f;
-        BloodOverlay::floorIntensity = 0.0f;
-        if (renderer_ != nullptr) {
-            renderer_->Shutdown();
-        }
-        std::error_code ignored;
-        fs::remove_all(dir_, ignored);
-    }
-
     void AddCamera()
     {
         SceneObject& eye = engine_.CreateObject("eye");
@@ -132,27 +91,11 @@ protected:
         return text;
     }
 
-    Picture Shot(const std::string& name)
-    {
-        engine_.RunFrame(1.0f / 60.0f);
-        const fs::path path = dir_ / name;
-        std::string error;
-        EXPECT_TRUE(renderer_->SaveScreenshot(path.string(), error)) << error;
-        return Load(path);
-    }
+    Picture Shot(const std::string& name) { return Load(Screenshot(name)); }
 
     static bool Dark(Pixel p) { return p.r < 40 && p.g < 40 && p.b < 40; }
     static bool Reddish(Pixel p) { return p.r > 120 && p.r > 2 * p.g && p.r > 2 * p.b; }
 
-    static inline test::HiddenWindow display_;
-    static inline Window* window_ = nullptr;
-    static inline std::string skipReason_;
-
-    Engine engine_;
-    UiSystem* ui_ = nullptr;
-    QualitySettings* quality_ = nullptr;
-    Renderer* renderer_ = nullptr;
-    fs::path dir_;
 };
 
 TEST_F(RenderGlTest, WindowHasCoreContextAndDefaultSize)

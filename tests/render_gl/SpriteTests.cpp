@@ -10,7 +10,7 @@
 #include "platform/ui/UiCanvas.h"
 #include "platform/ui/UiRect.h"
 #include "platform/ui/UiSystem.h"
-#include "support/HiddenWindow.h"
+#include "support/RendererFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -60,36 +60,14 @@ constexpr int kBottom = 200;
 constexpr int kWidth = 300;
 constexpr int kHeight = 200;
 
-class SpriteTest : public testing::Test {
+class SpriteTest : public test::RendererFixture {
 protected:
-    static void SetUpTestSuite()
-    {
-        display_.Open("sprite test");
-        window_ = display_.Get();
-        skipReason_ = display_.SkipReason();
-    }
-
-    static void TearDownTestSuite()
-    {
-        window_ = nullptr;
-        display_.Close();
-    }
-
     void SetUp() override
     {
-        if (window_ == nullptr) {
-            GTEST_SKIP() << skipReason_;
+        RendererFixture::SetUp();
+        if (IsSkipped() || HasFatalFailure()) {
+            return;
         }
-        dir_ = fs::temp_directory_path() / ("zorvane_sprites_" + std::to_string(getpid()));
-        fs::create_directories(dir_);
-        const Vec2 size = window_->DrawableSize();
-        Camera::SetViewportSize(size);
-        engine_.AddSystem(std::make_unique<UiSystem>(size));
-        engine_.AddSystem(std::make_unique<BloodOverlay>());
-        engine_.AddSystem(std::make_unique<FogSettings>()).enabled = false;
-        engine_.AddSystem(std::make_unique<QualitySettings>());
-        renderer_ = &engine_.AddSystem(std::make_unique<Renderer>(engine_, *window_));
-        ASSERT_TRUE(renderer_->Ready()) << renderer_->Error();
         SceneObject& eye = engine_.CreateObject("eye");
         eye.tag = std::string(Camera::kMainTag);
         eye.AddComponent<Camera>().background = {0.0f, 0.0f, 0.0f, 1.0f};
@@ -105,23 +83,10 @@ protected:
         image_->color = {1.0f, 1.0f, 1.0f, 1.0f};
     }
 
-    void TearDown() override
-    {
-        if (renderer_ != nullptr) {
-            renderer_->Shutdown();
-        }
-        std::error_code ignored;
-        fs::remove_all(dir_, ignored);
-    }
-
     Picture Shot(const std::string& sprite)
     {
         image_->sprite = sprite;
-        engine_.RunFrame(1.0f / 60.0f);
-        const fs::path path = dir_ / (sprite.empty() ? "plain.png" : sprite + ".png");
-        std::string error;
-        EXPECT_TRUE(renderer_->SaveScreenshot(path.string(), error)) << error;
-        return Load(path);
+        return Load(Screenshot(sprite.empty() ? "plain.png" : sprite + ".png"));
     }
 
     // A point of the image given as fractions of its width and height.
@@ -134,14 +99,7 @@ protected:
     static bool Red(Pixel p) { return p.r > 170 && p.g < 60 && p.b < 90; }
     static bool Black(Pixel p) { return p.r < 12 && p.g < 12 && p.b < 12; }
 
-    static inline test::HiddenWindow display_;
-    static inline Window* window_ = nullptr;
-    static inline std::string skipReason_;
-
-    Engine engine_;
-    Renderer* renderer_ = nullptr;
     Image* image_ = nullptr;
-    fs::path dir_;
 };
 
 TEST_F(SpriteTest, PolishFlagIsWhiteOverRedAndAHorizontalFillCutsIt)
