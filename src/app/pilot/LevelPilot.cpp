@@ -28,6 +28,10 @@ constexpr float kCornerReached = 0.7f;
 constexpr float kGoalReached = 0.9f;
 constexpr float kEngageDistance = 32.0f;
 constexpr float kBackOffDistance = 4.0f;
+constexpr float kAmbushDistance = 10.0f;  // a monster charges from about this far
+constexpr float kAmbushSeconds = 3.0f;
+constexpr float kAmbushBackOffDistance = 7.0f;
+constexpr float kReloadClearDistance = 15.0f;  // beyond the reach at which a monster charges
 constexpr float kHurtHealth = 50.0f;
 constexpr float kWalkTurnDegrees = 12.0f;
 constexpr float kAimTurnDegrees = 20.0f;
@@ -36,10 +40,13 @@ constexpr float kStuckCheckSeconds = 1.5f;
 constexpr float kStuckDistance = 0.4f;
 constexpr float kSidestepSeconds = 0.6f;
 constexpr float kPistolTriggerSeconds = 0.2f;
-constexpr float kReloadSeconds = 1.9f;  // longer than the slowest gun's reload
-constexpr float kRayStart = 0.5f;       // clear of the player's own body
+constexpr float kReloadStartSeconds = 0.15f;  // the press reaches the gun within a few frames
+constexpr float kRayStart = 0.5f;  // clear of the player's own body
 constexpr float kAimDepthPerFirePower = 100.0f;
 constexpr float kZoneInset = 1.5f;
+constexpr float kMuzzleClearance = 0.05f;
+constexpr float kStepBackSeconds = 0.5f;
+constexpr float kBlockedSeconds = 1.0f;  // long enough to turn onto any target
 
 float RadiansToDegrees(float r) { return r * 180.0f / std::numbers::pi_v<float>; }
 float YawOf(const Vec3& d) { return RadiansToDegrees(std::atan2(d.x, d.z)); }
@@ -68,6 +75,7 @@ const EnemyAi* LiveMindOf(const SceneObject& part)
 LevelPilot::LevelPilot(Engine& engine, PilotHands& hands) : engine_(engine), hands_(hands)
 {
     monsters_.reserve(64);
+    overlaps_.reserve(16);
     corners_.reserve(256);
 }
 
@@ -83,6 +91,9 @@ void LevelPilot::Restart()
     repathIn_ = 0.0f;
     stuckCheckIn_ = kStuckCheckSeconds;
     sidestepFor_ = 0.0f;
+    ambushFor_ = 0.0f;
+    blockedFor_ = 0.0f;
+    stepBackFor_ = 0.0f;
     triggerIn_ = 0.0f;
     shotsSinceReload_ = 0.0f;
     hasPath_ = false;
@@ -166,6 +177,38 @@ bool LevelPilot::ClearLine(const Vec3& from, const Vec3& to, const EnemyAi* mind
     return IsMonsterPart(struck) && (mind == nullptr ? LiveMindOf(struck) != nullptr : LiveMindOf(struck) == mind);
 }
 
+// Pressed against a wall, the muzzle pokes through it and every shot strikes the wall at once, while
+// rays from the muzzle, starting inside the wall, see past it: the pilot steps back.
+bool LevelPilot::MuzzleInWall(const InteractionController& player)
+{
+    PhysicsWorld* physics = engine_.FindSystem<PhysicsWorld>();
+    const GunShooter* gun = gun_.Get();
+    if (physics == nullptr || gun == nullptr || gun->muzzle == nullptr) {
+        return false;
+    }
+    physics->OverlapSphere(gun->muzzle->Position(), kMuzzleClearance, overlaps_);
+    const SceneObject& self = player.object().Root();
+    return std::any_of(overlaps_.begin(), overlaps_.end(), [&self](const Collider* c) {
+        return !c->isTrigger && &c->object().Root() != &self && c->object().GetComponentInParent<EnemyAi>() == nullptr;
+    });
+}
+
+// The eye may see a monster past a crate that the gun, lower and to the side, cannot shoot past:
+// when the line of fire keeps striking something short of the target, step aside.
+bool LevelPilot::GunBlocked(const Sight& sight, const Vec3& target, float seconds)
+{
+    PhysicsWorld* physics = engine_.FindSystem<PhysicsWorld>();
+    const Vec3 muzzle = MuzzleOr(sight.eye);
+    const Vec3 offset = target - muzzle;
+    const float distance = offset.Length();
+    RaycastHit hit;
+    const bool shortOfTarget = physics != nullptr && distance > kRayStart &&
+                               physics->Raycast(muzzle, offset / distance, distance, hit) && hit.collider != nullptr &&
+                               hit.collider->object().GetComponentInParent<EnemyAi>() == nullptr;
+    blockedFor_ = shortOfTarget ? blockedFor_ + seconds : 0.0f;
+    return blockedFor_ > kBlockedSeconds;
+}
+
 Vec3 LevelPilot::MuzzleOr(const Vec3& eye) const
 {
     const GunShooter* gun = gun_.Get();
@@ -227,10 +270,25 @@ void LevelPilot::Shoot(const Sight& sight, float seconds)
         shotsSinceReload_ += 1.0f;
     }
     if (magazine_ > 1 && shotsSinceReload_ >= static_cast<float>(magazine_ - 1)) {
-        hands_.HoldFire(false);
-        hands_.Press(Key::R);
-        shotsSinceReload_ = 0.0f;
-        triggerIn_ = kReloadSeconds;
+        Reload();
+    }
+}
+
+void LevelPilot::Reload()
+{
+    hands_.HoldFire(false);
+    hands_.Press(Key::R);
+    shotsSinceReload_ = 0.0f;
+    triggerIn_ = kReloadStartSeconds;
+}
+
+// Between fights a player tops the magazine up, so the next charge meets a full one.
+void LevelPilot::ReloadWhileClear(float seconds)
+{
+    triggerIn_ -= seconds;
+    const GunShooter* gun = gun_.Get();
+    if (gun != nullptr && shotsSinceReload_ > 0.0f && !gun->IsReloading() && triggerIn_ <= 0.0f) {
+        Reload();
     }
 }
 
@@ -319,6 +377,60 @@ void LevelPilot::Walk(const Sight& sight, const Vec3& goal, float seconds)
     }
 }
 
+// Stands and shoots; backs off from a monster too close, steps back when the gun pokes into a wall
+// and aside when something the eye sees past keeps stopping the shots.
+void LevelPilot::Engage(const Sight& sight, const InteractionController& player, const Vec3& aimAt, float distance,
+                        float seconds)
+{
+    Aim(sight, aimAt);
+    Shoot(sight, seconds);
+    if (GunBlocked(sight, aimAt, seconds)) {
+        blockedFor_ = 0.0f;
+        sidestepFor_ = kSidestepSeconds;
+        sidestepKey_ = sidestepKey_ == Key::A ? Key::D : Key::A;
+    }
+    if (MuzzleInWall(player)) {
+        stepBackFor_ = kStepBackSeconds;
+    }
+    sidestepFor_ -= seconds;
+    stepBackFor_ -= seconds;
+    hands_.Hold(Key::W, false);
+    hands_.Hold(Key::A, sidestepFor_ > 0.0f && sidestepKey_ == Key::A);
+    hands_.Hold(Key::D, sidestepFor_ > 0.0f && sidestepKey_ == Key::D);
+    hands_.Hold(Key::S, distance < kBackOffDistance || stepBackFor_ > 0.0f);
+    hasPath_ = false;
+    stuckCheckAt_ = sight.feet;
+}
+
+// A monster close by but out of sight is about to come round a corner: rather than walk into its
+// arms, stand and face the way it will come, for a while.
+bool LevelPilot::Ambush(const Sight& sight, const Monster* target, bool inSight, float distance, bool hurt, float seconds)
+{
+    if (target == nullptr || inSight || distance > kAmbushDistance) {
+        ambushFor_ = 0.0f;
+        return false;
+    }
+    ambushFor_ += seconds;
+    if (hurt || ambushFor_ > kAmbushSeconds) {
+        return false;
+    }
+    const NavigationSystem* nav = engine_.FindSystem<NavigationSystem>();
+    const Vec3 monster = target->mind->transform().Position();
+    Vec3 way = monster;
+    if (nav != nullptr && nav->FindPath(sight.feet, monster, corners_) && corners_.size() > 1) {
+        way = corners_[1];
+    }
+    hasPath_ = false;
+    hands_.HoldFire(false);
+    hands_.Hold(Key::W, false);
+    hands_.Hold(Key::A, false);
+    hands_.Hold(Key::D, false);
+    hands_.Hold(Key::S, distance < kAmbushBackOffDistance);  // room to shoot when it comes through
+    way.y = sight.eye.y;
+    Turn(sight, way - sight.eye, kAimTurnDegrees);
+    return true;
+}
+
 void LevelPilot::Update(float seconds)
 {
     const InteractionController* player = InteractionController::Instance;
@@ -353,19 +465,18 @@ void LevelPilot::Update(float seconds)
 
     Vec3 goal;
     const bool hurt = player->Health() < kHurtHealth && FirstAidGoal(sight.feet, goal);
+    if (player->inDangerZone && Ambush(sight, target, aimAt != nullptr, distance, hurt, seconds)) {
+        return;
+    }
     if (aimAt != nullptr && !(hurt && distance > kBackOffDistance * 2.0f)) {
-        Aim(sight, *aimAt);
-        Shoot(sight, seconds);
-        hands_.Hold(Key::W, false);
-        hands_.Hold(Key::A, false);
-        hands_.Hold(Key::D, false);
-        hands_.Hold(Key::S, distance < kBackOffDistance);
-        hasPath_ = false;
-        stuckCheckAt_ = sight.feet;
+        Engage(sight, *player, *aimAt, distance, seconds);
         return;
     }
     hands_.HoldFire(false);
     hands_.Hold(Key::S, false);
+    if (distance > kReloadClearDistance) {
+        ReloadWhileClear(seconds);
+    }
     if (hurt) {
         Walk(sight, goal, seconds);
     } else if (!enteredDangerZone_ && DangerZoneGoal(sight.feet, goal)) {
