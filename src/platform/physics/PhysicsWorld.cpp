@@ -290,6 +290,9 @@ void PhysicsWorld::Impl::SortOrder(const std::vector<Pair>& pairs, std::vector<s
 PhysicsWorld::PhysicsWorld() : impl_(std::make_unique<Impl>())
 {
     impl_->world.setGravity(ToBt(gravity_));
+    // A walking monster's box stretched ahead of it stays valid for several steps, so the broadphase
+    // refits and re-tests it far less often.
+    impl_->broadphase.setVelocityPrediction(0.5f);
     impl_->overlapObject.setCollisionShape(&impl_->overlapShape);
     for (auto* v : {&impl_->touching, &impl_->fresh}) {
         v->reserve(256);
