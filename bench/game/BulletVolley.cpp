@@ -13,6 +13,7 @@ namespace zv {
 namespace {
 
 constexpr float kInsetFromEdge = 2.0f;
+constexpr float kStillInFlight = 0.9f;  // share of its speed a bullet keeps along its lane until it strikes
 
 Bounds LevelBounds(const LevelFile& level)
 {
@@ -56,10 +57,21 @@ void BulletVolley::Refire(float now)
 {
     now_ = now;
     for (std::size_t i = 0; i < bullets_.size(); ++i) {
-        if (!bullets_[i]->ActiveSelf() || now - firedAt_[i] > flightSeconds_) {
+        if (!bullets_[i]->ActiveSelf() || Deflected(i) || now - firedAt_[i] > flightSeconds_) {
             Fire(i);
         }
     }
+}
+
+// With no game behaviour on it a bullet that strikes a wall bounces on instead of switching itself
+// off; fired again at once, it stays a bullet in flight as in the game.
+bool BulletVolley::Deflected(std::size_t index) const
+{
+    if (now_ - firedAt_[index] < BenchWorld::kStep * 1.5f) {
+        return false;  // the push that launches it takes effect in the step after firing
+    }
+    const Vec3& lane = lanes_[index].velocity;
+    return bodies_[index]->Velocity().Dot(lane) < kStillInFlight * lane.LengthSquared();
 }
 
 // As a gun fires its pooled bullets: off, placed, on, then one push that gives it its speed.

@@ -12,8 +12,9 @@ class SceneObject;
 struct LevelFile;
 
 // Twenty copies of the game's bullet flying across the level on parallel lanes above the monsters'
-// heads, each fired again once it has landed (switched itself off) or flown the width of the level,
-// so that the world always carries twenty bullets in flight.
+// heads, each fired again once it has landed (switched itself off, or bounced where no game
+// behaviour switches it off) or flown the width of the level, so that the world always carries
+// twenty bullets in flight.
 class BulletVolley {
 public:
     static constexpr int kBullets = 20;
@@ -32,6 +33,7 @@ private:
         Vec3 velocity;
     };
 
+    bool Deflected(std::size_t index) const;
     void Fire(std::size_t index);
 
     std::vector<SceneObject*> bullets_;
