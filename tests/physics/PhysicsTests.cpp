@@ -560,6 +560,20 @@ TEST_F(MotorTest, IsTheMovingSideOfTriggersAndIsSeenByRaysAndBodies)
     EXPECT_EQ(log->lastOther, shot.object().GetComponent<SphereCollider>());
 }
 
+TEST_F(MotorTest, WedgedBetweenSteepFacesItGathersNoFallSpeed)
+{
+    // A notch of two faces at 60 degrees, too steep to stand on, whose sides the capsule rests on.
+    for (const float side : {-1.0f, 1.0f}) {
+        SceneObject& face = Box("face", {side * 0.8f, 1.5f, 10.0f}, {2.0f, 0.2f, 3.0f});
+        face.transform().SetRotation(Quat::AngleAxis(side * 60.0f, Vec3::Forward()));
+    }
+    motor->Teleport({0.0f, 3.0f, 10.0f});
+    Steps(250);  // 5 s: free fall would be near -50 m/s by now
+    EXPECT_FALSE(motor->IsGrounded());
+    EXPECT_GT(player->transform().Position().y, 0.5f);  // held by the notch, not fallen through it
+    EXPECT_GT(motor->VerticalSpeed(), -1.0f);
+}
+
 TEST_F(MotorTest, ACharactersOnlyTriggerIsSetOffByTheBodyAloneNotByBodies)
 {
     SceneObject& zone = Box("zone", {0.0f, 1.0f, 3.0f}, {2.0f, 2.0f, 1.0f}, true);
