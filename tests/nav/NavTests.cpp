@@ -311,6 +311,34 @@ TEST_F(NavTest, SamePointAskedEveryStepIsReachedAndIsPlacedAnewAfterARebake)
     EXPECT_NEAR(agent.transform().Position().y, 1.0f, 0.3f);
 }
 
+// A chaser that has reached the player asks for the player's position every step: each request is
+// pending until the next step, as any other, and then it has arrived where it stands.
+TEST_F(NavTest, StandingAgentAskedForAPointWithinItsStoppingDistanceArrivesWithoutMoving)
+{
+    BakeFloor();
+    NavAgent& agent = SpawnAgent({0.0f, 0.0f, 0.0f});
+    agent.stoppingDistance = 1.4f;
+    const Vec3 stand = agent.transform().Position();
+    for (int step = 0; step < 30; ++step) {
+        ASSERT_TRUE(agent.SetDestination({1.0f, 0.0f, 0.5f}));
+        EXPECT_TRUE(agent.PathPending());
+        EXPECT_EQ(agent.RemainingDistance(), NavAgent::kUnknownDistance);
+        engine.RunFrame(GameClock::kPhysicsStep);
+        EXPECT_FALSE(agent.PathPending());
+        EXPECT_FALSE(agent.HasPath());
+        EXPECT_EQ(agent.RemainingDistance(), 0.0f);
+    }
+    EXPECT_EQ(agent.transform().Position(), stand);
+    EXPECT_EQ(agent.Velocity(), Vec3::Zero());
+
+    // Just beyond its stopping distance it walks as before.
+    ASSERT_TRUE(agent.SetDestination({3.0f, 0.0f, 0.0f}));
+    engine.RunFrame(GameClock::kPhysicsStep);
+    EXPECT_TRUE(agent.HasPath());
+    ASSERT_TRUE(RunUntil([&] { return Arrived(agent); }, 5.0f));
+    EXPECT_GT(agent.transform().Position().x, stand.x + 1.0f);
+}
+
 // Picks a new random point on arrival, as a wandering monster does.
 class Wanderer : public Component {
 public:

@@ -69,6 +69,9 @@ private:
     bool destinationAwaitsCrowd_ = false;
     bool drivesTransform_ = true;
     bool missingSystemReported_ = false;
+    // A standing agent asked for a point it already stands within its stopping distance of: the
+    // request stays pending until the next step and ends in arrival there, without a path search.
+    bool arrivesAtOnce_ = false;
     Vec3 destination_;
     Vec3 velocity_;
     // What the crowd was last told, so edits of the public fields are noticed once per step.

@@ -119,6 +119,8 @@ bool IsPendingState(unsigned char state)
 }
 
 // Path length through the agent's look-ahead corners; `complete` says whether they reach the end.
+float ArrivalDistance(const NavAgent& agent) { return std::max(agent.stoppingDistance, kArrivalTolerance); }
+
 float CornerDistance(const dtCrowdAgent& ag, bool& complete)
 {
     complete = ag.ncorners == 0 || (ag.cornerFlags[ag.ncorners - 1] & DT_STRAIGHTPATH_END) != 0;
@@ -464,6 +466,7 @@ void NavigationSystem::Leave(NavAgent& agent)
     agent.crowdIndex_ = -1;
     agent.hasDestination_ = false;
     agent.destinationAwaitsCrowd_ = false;
+    agent.arrivesAtOnce_ = false;
     agent.velocity_ = Vec3::Zero();
 }
 
@@ -497,6 +500,12 @@ bool NavigationSystem::RequestDestination(NavAgent& agent, Vec3 destination)
         agent.askedNearest_ = ToVec3(nearest);
     }
     const dtCrowdAgent& ag = *crowd.getAgent(agent.crowdIndex_);
+    agent.arrivesAtOnce_ = ag.targetState == DT_CROWDAGENT_TARGET_NONE && ag.corridor.getFirstPoly() == ref &&
+                           dtVdist(ag.npos, nearest) <= ArrivalDistance(agent);
+    if (agent.arrivesAtOnce_) {
+        agent.destination_ = ToVec3(nearest);
+        return true;
+    }
     const float keepWithin = IsPendingState(ag.targetState)                ? kPendingRetargetDistance
                              : ag.targetState == DT_CROWDAGENT_TARGET_VALID ? kSameTargetDistance
                                                                             : -1.0f;
@@ -514,6 +523,7 @@ bool NavigationSystem::RequestDestination(NavAgent& agent, Vec3 destination)
 
 void NavigationSystem::StopAgent(NavAgent& agent)
 {
+    agent.arrivesAtOnce_ = false;
     agent.hasDestination_ = false;
     agent.destinationAwaitsCrowd_ = false;
     if (agent.crowdIndex_ < 0) {
@@ -550,6 +560,9 @@ bool NavigationSystem::AgentPathPending(const NavAgent& agent) const
 {
     if (agent.crowdIndex_ < 0) {
         return agent.destinationAwaitsCrowd_;
+    }
+    if (agent.arrivesAtOnce_) {
+        return true;
     }
     return IsPendingState(impl_->crowd->getAgent(agent.crowdIndex_)->targetState);
 }
@@ -601,11 +614,12 @@ void NavigationSystem::AdvanceAgent(NavAgent& agent, float step)
     if (agent.crowdIndex_ < 0) {
         return;
     }
+    agent.arrivesAtOnce_ = false;
     const dtCrowdAgent& ag = *impl_->crowd->getAgent(agent.crowdIndex_);
     if (ag.targetState == DT_CROWDAGENT_TARGET_VALID) {
         bool complete = false;
         const float left = CornerDistance(ag, complete);
-        if (complete && left <= std::max(agent.stoppingDistance, kArrivalTolerance)) {
+        if (complete && left <= ArrivalDistance(agent)) {
             StopAgent(agent);
         }
     } else if (ag.targetState == DT_CROWDAGENT_TARGET_FAILED || ag.targetState == DT_CROWDAGENT_TARGET_NONE) {
