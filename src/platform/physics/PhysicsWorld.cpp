@@ -3,6 +3,7 @@
 #include "platform/core/SceneObject.h"
 #include "platform/physics/CharacterMotor.h"
 #include "platform/physics/Collider.h"
+#include "platform/physics/PartsCompound.h"
 #include "platform/physics/PhysicsWorldImpl.h"
 #include "platform/physics/RigidBody.h"
 
@@ -910,19 +911,14 @@ void PhysicsWorld::PushPoses()
 // Animated parts of a kinematic body: the compound's children are moved to where their objects now are.
 bool PhysicsWorld::FollowParts(RigidBody& body)
 {
-    btCompoundShape& compound = *body.compound_;
+    PartsCompound& compound = *body.compound_;
     if (body.body_->getCollisionShape() != &compound) {
         return false;  // a lone centred part is the body's own shape
     }
     const Transform& t = body.transform();
     bool moved = false;
     for (std::size_t i = 0; i < body.parts_.size(); ++i) {
-        const btTransform pose = PoseInBody(*body.parts_[i], t);
-        const int index = static_cast<int>(i);
-        if (!(pose == compound.getChildTransform(index))) {
-            compound.updateChildTransform(index, pose, false);
-            moved = true;
-        }
+        moved = compound.MoveChild(static_cast<int>(i), PoseInBody(*body.parts_[i], t)) || moved;
     }
     if (moved) {
         compound.recalculateLocalAabb();

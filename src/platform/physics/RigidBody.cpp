@@ -2,13 +2,14 @@
 
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
+#include "platform/physics/PartsCompound.h"
 #include "platform/physics/PhysicsWorldImpl.h"
 
 namespace zv {
 
 using namespace physics;
 
-RigidBody::RigidBody() : compound_(std::make_unique<btCompoundShape>())
+RigidBody::RigidBody() : compound_(std::make_unique<PartsCompound>())
 {
     btRigidBody::btRigidBodyConstructionInfo info(1.0f, nullptr, compound_.get(), btVector3(1, 1, 1));
     body_ = std::make_unique<btRigidBody>(info);

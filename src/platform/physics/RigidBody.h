@@ -7,12 +7,12 @@
 #include <memory>
 #include <vector>
 
-class btCompoundShape;
 class btRigidBody;
 
 namespace zv {
 
 class Collider;
+class PartsCompound;
 class PhysicsWorld;
 
 // A body simulated by the physics world, made of the solid colliders on its object and descendants.
@@ -65,7 +65,7 @@ private:
     friend class PhysicsWorld;
 
     PhysicsWorld* world_ = nullptr;
-    std::unique_ptr<btCompoundShape> compound_;
+    std::unique_ptr<PartsCompound> compound_;
     std::unique_ptr<btRigidBody> body_;
     std::vector<Collider*> parts_;  // in the compound's child order
     RigidBody* host_ = nullptr;     // the outer kinematic body it rides in
