@@ -266,29 +266,39 @@ TEST_F(RenderGlTest, QualityLevelSwitchesResizeTheSceneBufferAtOnce)
     }
 }
 
-// The drift (quality 2) moves the density by at most 30%: a box past the fog's end stays mostly fog,
-// and one nearer than its start stays clear, wherever the drift stands.
-TEST_F(RenderGlTest, LinearFogHidesFarBoxesAndLeavesNearOnesClearAtEveryQuality)
+// The drift (quality 2) moves the density by at most 30%: a box past the fog's end (or deep in an
+// exponential fog) stays mostly fog, and one near the eye stays clear, wherever the drift stands.
+TEST_F(RenderGlTest, FogHidesFarBoxesAndLeavesNearOnesClearAtEveryQuality)
 {
+    struct Case {
+        FogMode mode;
+        float density;
+        int nearBlueBelow;   // exponential fog thickens from the eye on
+    };
     FogSettings& fog = *engine_.FindSystem<FogSettings>();
     fog.enabled = true;
-    fog.mode = FogMode::Linear;
     fog.colour = {0.0f, 0.0f, 1.0f, 1.0f};
     fog.start = 4.0f;
     fog.end = 10.0f;
     AddCamera();
     AddBox({-1.2f, 0.0f, 3.0f}, {0.9f, 0.1f, 0.1f, 1.0f});
     AddBox({6.0f, 0.0f, 30.0f}, {0.9f, 0.1f, 0.1f, 1.0f});
-    for (const int level : {0, 2}) {
-        quality_->SetLevel(level);
-        for (const float time : {0.0f, 40.0f}) {
-            engine_.clock.time = time;
-            const Picture shot = Shot("fog" + std::to_string(level) + ".png");
-            const Pixel near = shot.At(640 - 250, 360);
-            const Pixel far = shot.At(640 + 125, 360);
-            EXPECT_TRUE(Reddish(near) && near.b < 40) << "level " << level << ", time " << time;
-            EXPECT_GT(far.b, 150) << "level " << level << ", time " << time;
-            EXPECT_LT(far.r, 90) << "level " << level << ", time " << time;
+    for (const Case& c : {Case{FogMode::Linear, 0.0f, 40}, Case{FogMode::Exponential, 0.08f, 100}}) {
+        fog.mode = c.mode;
+        fog.density = c.density;
+        for (const int level : {0, 2}) {
+            quality_->SetLevel(level);
+            for (const float time : {0.0f, 40.0f}) {
+                engine_.clock.time = time;
+                const Picture shot = Shot("fog" + std::to_string(level) + ".png");
+                const Pixel near = shot.At(640 - 250, 360);
+                const Pixel far = shot.At(640 + 125, 360);
+                const std::string where = "density " + std::to_string(c.density) + ", level " +
+                                          std::to_string(level) + ", time " + std::to_string(time);
+                EXPECT_TRUE(Reddish(near) && near.b < c.nearBlueBelow) << where << ": near blue " << near.b;
+                EXPECT_GT(far.b, 150) << where;
+                EXPECT_LT(far.r, 90) << where;
+            }
         }
     }
 }

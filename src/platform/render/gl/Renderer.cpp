@@ -236,9 +236,12 @@ bool Renderer::State::BuildMeshPrograms(bool drift)
         if (m.Id() != 0) {
             continue;
         }
-        const std::string prelude = "#define PATTERN " + std::to_string(i % kPatternCount) + "\n" +
-                                    (drift ? kDriftDefine : std::string()) + noiseAndFog;
-        if (!m.Build("mesh " + std::to_string(i), shaders::kMeshVertex, shaders::kMeshFragment, error, prelude)) {
+        // The fog's slow parts are worked out per vertex; the patterns want the noise per pixel.
+        const std::string vertex =
+            (drift ? kDriftDefine : std::string()) + noiseAndFog + std::string(shaders::kMeshVertex);
+        const std::string prelude =
+            "#define PATTERN " + std::to_string(i % kPatternCount) + "\n" + std::string(shaders::kNoise);
+        if (!m.Build("mesh " + std::to_string(i), vertex, shaders::kMeshFragment, error, prelude)) {
             return false;
         }
         meshUniforms[static_cast<std::size_t>(i)] = {

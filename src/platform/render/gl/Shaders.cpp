@@ -28,17 +28,31 @@ uniform vec3 uFogColour;
 uniform float uFogNoise;    // how much the density drifts
 uniform float uTime;
 
+float LinearFog(float distance)
+{
+    return clamp((distance - uFog.x) * uFog.y, 0.0, 1.0);
+}
+
+float ExponentialFog(float distance)
+{
+    return 1.0 - exp(-uFog.z * distance);
+}
+
+// How much the fog's density drifts at `world`, as a factor on it.
+float FogDrift(vec3 world)
+{
+#ifdef FOG_NOISE
+    return 1.0 + uFogNoise * (ValueNoise(world.xz * 0.12 + vec2(uTime * 0.07, uTime * 0.03)) - 0.5);
+#else
+    return 1.0;
+#endif
+}
+
 float FogFactor(vec3 world)
 {
     float distance = length(world - uEye);
-    float linear = clamp((distance - uFog.x) * uFog.y, 0.0, 1.0);
-    float exponential = 1.0 - exp(-uFog.z * distance);
-    float f = uFog.w < 0.5 ? 0.0 : (uFog.w < 1.5 ? linear : exponential);
-#ifdef FOG_NOISE
-    float drift = ValueNoise(world.xz * 0.12 + vec2(uTime * 0.07, uTime * 0.03)) - 0.5;
-    f = clamp(f * (1.0 + uFogNoise * drift), 0.0, 1.0);
-#endif
-    return f;
+    float f = uFog.w < 0.5 ? 0.0 : (uFog.w < 1.5 ? LinearFog(distance) : ExponentialFog(distance));
+    return clamp(f * FogDrift(world), 0.0, 1.0);
 }
 )";
 
@@ -59,6 +73,10 @@ uniform mat4 uViewProjection;
 
 out vec3 vWorld;
 out vec3 vNormal;
+// The fog's slow parts, worked out at the corners: level boxes are drawn as tiles a few metres
+// across, and the drift is far broader than that. The distance, which changes fastest near the eye,
+// stays per pixel.
+out vec2 vFogParts;   // exponential fog, drift
 // Alike across an instance: flat values cost the rasteriser nothing per pixel.
 flat out vec4 vColour;
 flat out vec3 vEmissive;
@@ -80,6 +98,7 @@ void main()
     vEmissive = aEmissive.rgb;
     vSurfaceScale = aSurface.y;
     vLamps = aLamps;
+    vFogParts = vec2(ExponentialFog(length(world.xyz - uEye)), FogDrift(world.xyz));
     gl_Position = uViewProjection * world;
 }
 )";
@@ -87,11 +106,15 @@ void main()
 const std::string_view kMeshFragment = R"(
 in vec3 vWorld;
 in vec3 vNormal;
+in vec2 vFogParts;
 flat in vec4 vColour;
 flat in vec3 vEmissive;
 flat in float vSurfaceScale;
 flat in uvec2 vLamps;
 
+uniform vec3 uEye;
+uniform vec4 uFog;
+uniform vec3 uFogColour;
 uniform vec3 uAmbient;
 uniform vec3 uSunDirection;
 uniform vec3 uSunColour;
@@ -166,7 +189,10 @@ void main()
         light += uLampColour[lamp] * (cone * fall * fall * max(dot(n, l), 0.0));
     } while (lamps.x != 0u);
     vec3 colour = vColour.rgb * pattern * light + vEmissive;
-    fragColour = vec4(mix(colour, uFogColour, FogFactor(vWorld)), vColour.a);
+    float distance = length(vWorld - uEye);
+    float linear = clamp((distance - uFog.x) * uFog.y, 0.0, 1.0);
+    float fog = uFog.w < 0.5 ? 0.0 : (uFog.w < 1.5 ? linear : vFogParts.x);
+    fragColour = vec4(mix(colour, uFogColour, clamp(fog * vFogParts.y, 0.0, 1.0)), vColour.a);
 }
 )";
 
