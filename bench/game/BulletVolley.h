@@ -12,7 +12,7 @@ class SceneObject;
 struct LevelFile;
 
 // Twenty copies of the game's bullet flying across the level on parallel lanes above the monsters'
-// heads, each fired again once it has landed (switched itself off, or bounced where no game
+// heads, each from the first open point inside the outer walls, each fired again once it has landed (switched itself off, or bounced where no game
 // behaviour switches it off) or flown the width of the level, so that the world always carries
 // twenty bullets in flight.
 class BulletVolley {
