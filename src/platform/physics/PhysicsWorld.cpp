@@ -1,5 +1,6 @@
 #include "platform/physics/PhysicsWorld.h"
 
+#include "platform/core/EraseNewest.h"
 #include "platform/core/SceneObject.h"
 #include "platform/physics/CharacterMotor.h"
 #include "platform/physics/Collider.h"
@@ -399,7 +400,7 @@ void PhysicsWorld::RemoveCollider(Collider& collider)
     }
     Impl& w = *impl_;
     collider.inWorld_ = false;
-    std::erase(w.colliders, &collider);
+    EraseNewest(w.colliders, &collider);
     std::erase(w.motors, &collider);
     if (collider.placeQueued_) {
         collider.placeQueued_ = false;
@@ -470,7 +471,7 @@ void PhysicsWorld::RemoveBody(RigidBody& body)
     }
     Impl& w = *impl_;
     body.inWorld_ = false;
-    std::erase(w.bodies, &body);
+    EraseNewest(w.bodies, &body);
     if (body.rebuildQueued_) {
         body.rebuildQueued_ = false;
         std::erase(w.rebuildQueue, &body);

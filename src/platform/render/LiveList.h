@@ -1,6 +1,7 @@
 #pragma once
 
-#include <algorithm>
+#include "platform/core/EraseNewest.h"
+
 #include <vector>
 
 namespace zv {
@@ -13,7 +14,7 @@ class LiveList {
 public:
     static const std::vector<T*>& Items() { return items_; }
     static void Add(T& item) { items_.push_back(&item); }
-    static void Remove(T& item) { std::erase(items_, &item); }
+    static void Remove(T& item) { EraseNewest(items_, &item); }
 
 private:
     static inline std::vector<T*> items_;
