@@ -208,15 +208,15 @@ void CharacterMotor::Move(float step, const Vec3& gravity)
             NoteHit(ground);
         } else if (ground.hit) {
             // Too steep to stand on: come to rest against it, then slide down it. The fall goes on
-            // at the speed the slide allows, so a capsule wedged between steep faces does not gather
-            // speed (and ever longer sweeps) while it stays put.
+            // at the speed the slide allows (never upwards), so a capsule wedged between steep faces
+            // does not gather speed, and ever longer sweeps, while it stays put.
             const float fallFrom = position.y;
             const float travel = std::max(ground.distance - skinWidth, 0.0f);
             position.y -= travel;
             NoteHit(ground);
             const Vec3 rest = Vec3::Up() * -(down - travel);
             position = SlideMove(position, rest - ground.normal * rest.Dot(ground.normal));
-            verticalSpeed_ = std::max(verticalSpeed_, (position.y - fallFrom) / step);
+            verticalSpeed_ = std::max(verticalSpeed_, std::min((position.y - fallFrom) / step, 0.0f));
             grounded_ = false;
         } else if (grounded_) {
             // Walked off an edge: undo the step lift and start falling.
