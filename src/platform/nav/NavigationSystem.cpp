@@ -118,9 +118,9 @@ bool IsPendingState(unsigned char state)
            state == DT_CROWDAGENT_TARGET_WAITING_FOR_PATH;
 }
 
-// Path length through the agent's look-ahead corners; `complete` says whether they reach the end.
 float ArrivalDistance(const NavAgent& agent) { return std::max(agent.stoppingDistance, kArrivalTolerance); }
 
+// Path length through the agent's look-ahead corners; `complete` says whether they reach the end.
 float CornerDistance(const dtCrowdAgent& ag, bool& complete)
 {
     complete = ag.ncorners == 0 || (ag.cornerFlags[ag.ncorners - 1] & DT_STRAIGHTPATH_END) != 0;
