@@ -30,30 +30,8 @@ namespace zv {
 namespace {
 
 namespace fs = std::filesystem;
-
-struct Pixel {
-    int r, g, b;
-};
-
-// A decoded PNG, rows from the top.
-struct Picture {
-    int width = 0;
-    int height = 0;
-    std::vector<unsigned char> rgba;
-
-    Pixel At(int x, int y) const
-    {
-        const std::size_t i = (static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x)) * 4;
-        return {rgba[i], rgba[i + 1], rgba[i + 2]};
-    }
-};
-
-Picture Load(const fs::path& path)
-{
-    Picture picture;
-    picture.rgba = test::ReadPng(path, picture.width, picture.height);
-    return picture;
-}
+using test::Picture;
+using test::Pixel;
 
 class RenderGlTest : public test::RendererFixture {
 protected:
@@ -91,7 +69,7 @@ protected:
         return text;
     }
 
-    Picture Shot(const std::string& name) { return Load(Screenshot(name)); }
+    Picture Shot(const std::string& name) { return test::LoadPicture(Screenshot(name)); }
 
     static bool Dark(Pixel p) { return p.r < 40 && p.g < 40 && p.b < 40; }
     static bool Reddish(Pixel p) { return p.r > 120 && p.r > 2 * p.g && p.r > 2 * p.b; }
@@ -137,7 +115,7 @@ TEST_F(RenderGlTest, ScreenshotShowsTheSceneAtEveryLevelBeforeAndAfterTheSwap)
             const fs::path path = dir_ / ("level" + std::to_string(level) + (swapped ? "_swapped.png" : ".png"));
             std::string error;
             ASSERT_TRUE(renderer_->SaveScreenshot(path.string(), error)) << error;
-            const Picture shot = Load(path);
+            const Picture shot = test::LoadPicture(path);
             ASSERT_EQ(shot.width, 1280);
             EXPECT_TRUE(Reddish(shot.At(640, 360))) << "level " << level << (swapped ? " after the swap" : "");
             EXPECT_TRUE(Dark(shot.At(2, 2))) << "level " << level;

@@ -26,33 +26,10 @@ namespace zv {
 namespace {
 
 namespace fs = std::filesystem;
-
-struct Pixel {
-    int r, g, b;
-};
+using test::Picture;
+using test::Pixel;
 
 int Distance(Pixel a, Pixel b) { return std::abs(a.r - b.r) + std::abs(a.g - b.g) + std::abs(a.b - b.b); }
-
-// A decoded screenshot; At takes UI coordinates (origin bottom-left) so tests read like the layout.
-struct Picture {
-    int width = 0;
-    int height = 0;
-    std::vector<unsigned char> rgba;
-
-    Pixel At(int x, int yUp) const
-    {
-        const int y = height - 1 - yUp;
-        const std::size_t i = (static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x)) * 4;
-        return {rgba[i], rgba[i + 1], rgba[i + 2]};
-    }
-};
-
-Picture Load(const fs::path& path)
-{
-    Picture picture;
-    picture.rgba = test::ReadPng(path, picture.width, picture.height);
-    return picture;
-}
 
 // The image under test stands with its bottom-left corner here, this big.
 constexpr int kLeft = 400;
@@ -86,13 +63,13 @@ protected:
     Picture Shot(const std::string& sprite)
     {
         image_->sprite = sprite;
-        return Load(Screenshot(sprite.empty() ? "plain.png" : sprite + ".png"));
+        return test::LoadPicture(Screenshot(sprite.empty() ? "plain.png" : sprite + ".png"));
     }
 
     // A point of the image given as fractions of its width and height.
     static Pixel In(const Picture& picture, float fx, float fy)
     {
-        return picture.At(kLeft + static_cast<int>(fx * kWidth), kBottom + static_cast<int>(fy * kHeight));
+        return picture.AtFromBottom(kLeft + static_cast<int>(fx * kWidth), kBottom + static_cast<int>(fy * kHeight));
     }
 
     static bool White(Pixel p) { return p.r > 220 && p.g > 220 && p.b > 220; }
@@ -109,8 +86,8 @@ TEST_F(SpriteTest, PolishFlagIsWhiteOverRedAndAHorizontalFillCutsIt)
         EXPECT_TRUE(White(In(flag, x, 0.75f))) << x;
         EXPECT_TRUE(Red(In(flag, x, 0.25f))) << x;
     }
-    EXPECT_TRUE(Black(flag.At(kLeft - 3, kBottom + 50)));
-    EXPECT_TRUE(Black(flag.At(kLeft + kWidth + 2, kBottom + 50)));
+    EXPECT_TRUE(Black(flag.AtFromBottom(kLeft - 3, kBottom + 50)));
+    EXPECT_TRUE(Black(flag.AtFromBottom(kLeft + kWidth + 2, kBottom + 50)));
 
     image_->fillMethod = FillMethod::Horizontal;
     image_->fillOrigin = FillOrigin::End;
@@ -144,7 +121,7 @@ TEST_F(SpriteTest, RankInsigniaDifferFromLowestToHighest)
     int differing = 0;
     for (int y = kBottom; y < kBottom + kHeight; y += 2) {
         for (int x = kLeft; x < kLeft + kWidth; x += 2) {
-            differing += Distance(low.At(x, y), high.At(x, y)) > 90 ? 1 : 0;
+            differing += Distance(low.AtFromBottom(x, y), high.AtFromBottom(x, y)) > 90 ? 1 : 0;
         }
     }
     EXPECT_GT(differing, 400);

@@ -36,4 +36,30 @@ namespace zv::test {
     return rgba;
 }
 
+struct Pixel {
+    int r, g, b;
+};
+
+// A decoded screenshot. At counts rows from the top, as the file does; AtFromBottom from the bottom,
+// as UI layout does.
+struct Picture {
+    int width = 0;
+    int height = 0;
+    std::vector<unsigned char> rgba;
+
+    Pixel At(int x, int y) const
+    {
+        const std::size_t i = (static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x)) * 4;
+        return {rgba[i], rgba[i + 1], rgba[i + 2]};
+    }
+    Pixel AtFromBottom(int x, int yUp) const { return At(x, height - 1 - yUp); }
+};
+
+[[maybe_unused]] static Picture LoadPicture(const std::filesystem::path& file)
+{
+    Picture picture;
+    picture.rgba = ReadPng(file, picture.width, picture.height);
+    return picture;
+}
+
 } // namespace zv::test
