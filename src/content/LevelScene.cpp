@@ -46,7 +46,8 @@ namespace zv {
 namespace {
 
 constexpr float kEyeHeight = 1.6f;
-// Level boxes longer than this are drawn as tiles, so that each tile pays only for the lamps near it.
+// Level boxes longer than this are drawn as tiles, so that each tile pays only for the lamps near it;
+// every box is gridded to be lit at its vertices.
 constexpr float kRenderTileSize = 8.0f;
 
 Quat EulerOf(const Vec3& degrees) { return Quat::Euler(degrees.x, degrees.y, degrees.z); }
@@ -98,11 +99,8 @@ void BuildGeometry(Engine& engine, const LevelFile& level, NavigationSystem* nav
         look.colour = Primitives::Colour(block.color);
         look.texture = TextureNamed(block.texture);
         look.textureScale = 0.5f;
-        const bool large = std::max({block.size.x, block.size.y, block.size.z}) > kRenderTileSize;
-        SceneObject& solid = large ? Primitives::TiledSolidBox(engine, block.kind, look, block.position, block.size,
-                                                               kRenderTileSize, &root.transform(), rotation)
-                                   : Primitives::SolidBox(engine, block.kind, look, block.position, block.size,
-                                                          &root.transform(), rotation);
+        SceneObject& solid = Primitives::TiledSolidBox(engine, block.kind, look, block.position, block.size,
+                                                       kRenderTileSize, &root.transform(), rotation);
         solid.tag = block.tag;
         if (nav != nullptr) {
             AddBoxToNavigation(*nav, block.position, block.size, rotation,

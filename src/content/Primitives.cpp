@@ -79,12 +79,20 @@ SceneObject& Primitives::TiledSolidBox(Engine& engine, std::string name, const L
         return std::max(1, static_cast<int>(std::ceil(std::abs(extent) / std::max(tileSize, 0.1f))));
     };
     const std::array<int, 3> cells{cellsAlong(size.x), cellsAlong(size.y), cellsAlong(size.z)};
+    const auto divisionsAlong = [](float extent, int cellCount) {
+        const float cellExtent = std::abs(extent) / static_cast<float>(cellCount);
+        return std::max(1, static_cast<int>(std::ceil(cellExtent / MeshRenderer::kVertexLightSpacing)));
+    };
+    const std::array<int, 3> divisions{divisionsAlong(size.x, cells[0]), divisionsAlong(size.y, cells[1]),
+                                       divisionsAlong(size.z, cells[2])};
     for (int x = 0; x < cells[0]; ++x) {
         for (int y = 0; y < cells[1]; ++y) {
             for (int z = 0; z < cells[2]; ++z) {
-                std::shared_ptr<const Mesh> tile = UnitBoxCell(cells, {x, y, z});
+                std::shared_ptr<const Mesh> tile = UnitBoxCell(cells, {x, y, z}, divisions);
                 if (tile != nullptr) {
-                    Model(engine, "Tile", std::move(tile), look, Vec3::Zero(), Vec3::One(), &object.transform());
+                    SceneObject& drawn =
+                        Model(engine, "Tile", std::move(tile), look, Vec3::Zero(), Vec3::One(), &object.transform());
+                    drawn.GetComponent<MeshRenderer>()->vertexLit = true;
                 }
             }
         }
@@ -92,19 +100,31 @@ SceneObject& Primitives::TiledSolidBox(Engine& engine, std::string name, const L
     return object;
 }
 
-std::shared_ptr<const Mesh> Primitives::UnitBoxCell(const std::array<int, 3>& cells, const std::array<int, 3>& cell)
+std::shared_ptr<const Mesh> Primitives::UnitBoxCell(const std::array<int, 3>& cells, const std::array<int, 3>& cell,
+                                                    const std::array<int, 3>& divisions)
 {
-    // Boxes of a like size share their tiles, and so draw them in one call.
+    // Boxes of a like size share their tiles, and so draw them in one call. Held weakly: a level's
+    // tiles go with the level, and the renderer's copies with them.
+    struct Built {
+        std::weak_ptr<const Mesh> mesh;
+        bool inside = false;
+    };
     static std::mutex guard;
-    static std::map<std::array<int, 6>, std::shared_ptr<const Mesh>> built;
+    static std::map<std::array<int, 9>, Built> built;
     const std::scoped_lock lock(guard);
-    const std::array<int, 6> key{cells[0], cells[1], cells[2], cell[0], cell[1], cell[2]};
-    auto found = built.find(key);
-    if (found == built.end()) {
-        auto mesh = std::make_shared<const Mesh>(Mesh::UnitBoxCell(cells, cell));
-        found = built.emplace(key, mesh->indices.empty() ? nullptr : std::move(mesh)).first;
+    const std::array<int, 9> key{cells[0],     cells[1],     cells[2],     cell[0],     cell[1],
+                                 cell[2],      divisions[0], divisions[1], divisions[2]};
+    Built& entry = built[key];
+    if (entry.inside) {
+        return nullptr;
     }
-    return found->second;
+    if (std::shared_ptr<const Mesh> shared = entry.mesh.lock()) {
+        return shared;
+    }
+    auto mesh = std::make_shared<const Mesh>(Mesh::UnitBoxCell(cells, cell, divisions));
+    entry.inside = mesh->indices.empty();
+    entry.mesh = mesh;
+    return entry.inside ? nullptr : mesh;
 }
 
 } // namespace zv

@@ -26,7 +26,8 @@ public:
     static std::shared_ptr<const Mesh> UnitCapsule();     // diameter 1, height 2, along y
     static std::shared_ptr<const Mesh> UnitQuad();        // 1 x 1, facing -z
     // One cell's part of a unit box's surface (see Mesh::UnitBoxCell), built once; null for a cell inside.
-    static std::shared_ptr<const Mesh> UnitBoxCell(const std::array<int, 3>& cells, const std::array<int, 3>& cell);
+    static std::shared_ptr<const Mesh> UnitBoxCell(const std::array<int, 3>& cells, const std::array<int, 3>& cell,
+                                                   const std::array<int, 3>& divisions = {1, 1, 1});
 
     struct Look {
         Rgba colour{0.6f, 0.6f, 0.6f, 1.0f};
@@ -46,8 +47,8 @@ public:
                                  const Quat& localRotation = Quat::Identity());
 
     // A solid box as above whose drawn surface is cut into tiles no longer than `tileSize` on a side,
-    // each drawn on its own: the renderer then gives each tile only the lamps that reach it. The
-    // collider stays one box.
+    // each drawn on its own: the renderer then gives each tile only the lamps that reach it. Each
+    // tile's faces are gridded finely enough to be lit at their vertices. The collider stays one box.
     static SceneObject& TiledSolidBox(Engine& engine, std::string name, const Look& look, const Vec3& localPosition,
                                       const Vec3& size, float tileSize, Transform* parent = nullptr,
                                       const Quat& localRotation = Quat::Identity());

@@ -6,6 +6,7 @@
 #include "platform/core/TemplateRegistry.h"
 #include "platform/nav/NavAgent.h"
 #include "platform/nav/NavigationSystem.h"
+#include "platform/render/MeshRenderer.h"
 #include "platform/prefs/PreferenceStore.h"
 #include "platform/runtime/EngineSetup.h"
 
@@ -205,6 +206,31 @@ TEST_P(ShippedLevel, MonstersBeginAwayFromThePlayer)
         EXPECT_GT(FlatDistance(monster->transform().Position(), level_->playerStart), 20.0f)
             << "a monster at " << Describe(monster->transform().Position());
     }
+}
+
+// Level boxes are lit at their vertices, which only holds up while those lie close together: no
+// edge of theirs may be longer than a grid square's diagonal.
+TEST_P(ShippedLevel, BoxesAreLitAtVerticesAGridStepApart)
+{
+    const float longestEdge = MeshRenderer::kVertexLightSpacing * std::sqrt(2.0f) + 1e-3f;
+    std::size_t vertexLit = 0;
+    for (const MeshRenderer* renderer : MeshRenderer::Live()) {
+        if (!renderer->vertexLit) {
+            continue;
+        }
+        ++vertexLit;
+        const Mesh& mesh = *renderer->mesh;
+        const Transform& transform = renderer->transform();
+        for (std::size_t i = 0; i < mesh.indices.size(); i += 3) {
+            for (std::size_t corner = 0; corner < 3; ++corner) {
+                const Vec3 a = transform.TransformPoint(mesh.positions[mesh.indices[i + corner]]);
+                const Vec3 b = transform.TransformPoint(mesh.positions[mesh.indices[i + (corner + 1) % 3]]);
+                ASSERT_LE(Vec3::Distance(a, b), longestEdge)
+                    << renderer->object().name << " has an edge from " << Describe(a) << " to " << Describe(b);
+            }
+        }
+    }
+    EXPECT_GE(vertexLit, level_->geometry.size()) << "every level box draws at least one tile lit at its vertices";
 }
 
 INSTANTIATE_TEST_SUITE_P(LevelFiles, ShippedLevel, ::testing::ValuesIn(LevelFileNames()),

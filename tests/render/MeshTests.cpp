@@ -71,38 +71,50 @@ TEST(MeshBuilders, AreWoundOutwardAndSized)
 }
 
 // The cells of a split box, together, are the box's surface: the same area on every face, each
-// part wound outward, nothing for cells inside, and corners on a shared grid line equal to the bit.
+// part wound outward, nothing for cells inside, and corners on a shared grid line equal to the bit;
+// gridding the faces further adds lines without moving the cells' own.
 TEST(MeshUnitBoxCell, CellsTogetherAreTheBoxSurfaceWithoutCracks)
 {
     const std::array<int, 3> cells{3, 1, 4};
-    float area = 0.0f;
-    std::vector<float> linesOnX;
-    for (int x = 0; x < cells[0]; ++x) {
-        for (int y = 0; y < cells[1]; ++y) {
-            for (int z = 0; z < cells[2]; ++z) {
-                const Mesh cell = Mesh::UnitBoxCell(cells, {x, y, z});
-                const bool inside = x > 0 && x < cells[0] - 1 && z > 0 && z < cells[2] - 1 && cells[1] > 2;
-                if (inside) {
-                    EXPECT_TRUE(cell.indices.empty());
-                    continue;
-                }
-                ExpectOutwardAndWellFormed(cell);
-                for (std::size_t i = 0; i < cell.indices.size(); i += 3) {
-                    const Vec3& a = cell.positions[cell.indices[i]];
-                    area += 0.5f * (cell.positions[cell.indices[i + 1]] - a).Cross(cell.positions[cell.indices[i + 2]] - a).Length();
-                }
-                for (const Vec3& p : cell.positions) {
-                    EXPECT_GE(p.x, -0.5f + static_cast<float>(x) / 3.0f - 1e-6f);
-                    EXPECT_LE(p.x, -0.5f + static_cast<float>(x + 1) / 3.0f + 1e-6f);
-                    linesOnX.push_back(p.x);
+    for (const std::array<int, 3> divisions : {std::array<int, 3>{1, 1, 1}, std::array<int, 3>{2, 3, 1}}) {
+        SCOPED_TRACE(testing::Message() << "divisions " << divisions[0] << " " << divisions[1] << " " << divisions[2]);
+        float area = 0.0f;
+        std::size_t triangles = 0;
+        std::vector<float> linesOnX;
+        for (int x = 0; x < cells[0]; ++x) {
+            for (int y = 0; y < cells[1]; ++y) {
+                for (int z = 0; z < cells[2]; ++z) {
+                    const Mesh cell = Mesh::UnitBoxCell(cells, {x, y, z}, divisions);
+                    const bool inside = x > 0 && x < cells[0] - 1 && z > 0 && z < cells[2] - 1 && cells[1] > 2;
+                    if (inside) {
+                        EXPECT_TRUE(cell.indices.empty());
+                        continue;
+                    }
+                    ExpectOutwardAndWellFormed(cell);
+                    triangles += cell.TriangleCount();
+                    for (std::size_t i = 0; i < cell.indices.size(); i += 3) {
+                        const Vec3& a = cell.positions[cell.indices[i]];
+                        area += 0.5f * (cell.positions[cell.indices[i + 1]] - a).Cross(cell.positions[cell.indices[i + 2]] - a).Length();
+                    }
+                    for (const Vec3& p : cell.positions) {
+                        EXPECT_GE(p.x, -0.5f + static_cast<float>(x) / 3.0f - 1e-6f);
+                        EXPECT_LE(p.x, -0.5f + static_cast<float>(x + 1) / 3.0f + 1e-6f);
+                        linesOnX.push_back(p.x);
+                    }
                 }
             }
         }
+        EXPECT_NEAR(area, 6.0f, 1e-4f);
+        // Two triangles a square: each face pair has as many squares as its two axes' lines allow.
+        const auto lines = [&](int axis) {
+            return cells[static_cast<std::size_t>(axis)] * divisions[static_cast<std::size_t>(axis)];
+        };
+        EXPECT_EQ(triangles, static_cast<std::size_t>(4 * (lines(1) * lines(2) + lines(0) * lines(2) + lines(0) * lines(1))));
+        std::sort(linesOnX.begin(), linesOnX.end());
+        linesOnX.erase(std::unique(linesOnX.begin(), linesOnX.end()), linesOnX.end());
+        EXPECT_EQ(linesOnX.size(), static_cast<std::size_t>(lines(0) + 1))
+            << "neighbouring cells must put a shared corner at the same x";
     }
-    EXPECT_NEAR(area, 6.0f, 1e-4f);
-    std::sort(linesOnX.begin(), linesOnX.end());
-    linesOnX.erase(std::unique(linesOnX.begin(), linesOnX.end()), linesOnX.end());
-    EXPECT_EQ(linesOnX.size(), 4u) << "neighbouring cells must put a shared corner at the same x";
 
     const Mesh inner = Mesh::UnitBoxCell({3, 3, 3}, {1, 1, 1});
     EXPECT_TRUE(inner.indices.empty());

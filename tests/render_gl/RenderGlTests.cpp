@@ -20,9 +20,12 @@
 
 #include "support/Png.h"
 
+#include <array>
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
+#include <numbers>
 #include <string>
 #include <vector>
 
@@ -187,6 +190,82 @@ TEST_F(RenderGlTest, SpotLampLightsItsConeEvenAfterEightOtherLamps)
     const auto brightness = [](Pixel p) { return p.r + p.g + p.b; };
     EXPECT_GT(brightness(shot.At(640 - 240, 360)), 150) << "the box in the cone should be lit";
     EXPECT_LT(brightness(shot.At(640 + 240, 360)), 20) << "the box outside the cone is in range but unlit";
+}
+
+// A wall 4 m wide and high facing the camera at depth 6; gridded in 2 m squares and lit at its
+// vertices, or one square a face and lit per pixel.
+MeshRenderer& AddWall(Engine& engine, float x, bool vertexLit)
+{
+    const std::array<int, 3> divisions = vertexLit ? std::array<int, 3>{2, 2, 1} : std::array<int, 3>{1, 1, 1};
+    SceneObject& wall = engine.CreateObject("wall");
+    wall.transform().SetPosition({x, 0.0f, 6.0f});
+    wall.transform().SetLocalScale({4.0f, 4.0f, 0.2f});
+    MeshRenderer& renderer = wall.AddComponent<MeshRenderer>();
+    renderer.mesh = std::make_shared<const Mesh>(Mesh::UnitBoxCell({1, 1, 1}, {0, 0, 0}, divisions));
+    renderer.colour = {0.9f, 0.9f, 0.9f, 1.0f};
+    renderer.vertexLit = vertexLit;
+    return renderer;
+}
+
+// Where a point on the walls' front face (depth 5.9) lands in a screenshot.
+Pixel OnWall(const Picture& shot, float x, float y)
+{
+    const float perUnit = 360.0f / (5.9f * std::tan(30.0f * std::numbers::pi_v<float> / 180.0f));
+    return shot.At(static_cast<int>(640.0f + x * perUnit), static_cast<int>(360.0f - y * perUnit));
+}
+
+void AddLamp(Engine& engine, LightKind kind, const Vec3& at, float range, float intensity)
+{
+    SceneObject& lamp = engine.CreateObject("lamp");
+    lamp.transform().SetPosition(at);
+    Light& light = lamp.AddComponent<Light>();
+    light.kind = kind;
+    light.range = range;
+    light.intensity = intensity;
+    light.spotAngle = 30.0f;
+}
+
+int Brightness(Pixel p) { return p.r + p.g + p.b; }
+
+// The same lamp before each of two walls: the one lit at its vertices shows what per-pixel light
+// shows, exactly where a vertex lies and near it between them.
+TEST_F(RenderGlTest, SurfaceLitAtItsVerticesMatchesOneLitPerPixel)
+{
+    SceneObject& eye = engine_.CreateObject("eye");
+    eye.tag = std::string(Camera::kMainTag);
+    eye.AddComponent<Camera>().background = {0.0f, 0.0f, 0.0f, 1.0f};
+    AddWall(engine_, -2.2f, false);
+    AddWall(engine_, 2.2f, true);
+    AddLamp(engine_, LightKind::Point, {-2.2f, 0.0f, 4.0f}, 8.0f, 1.5f);
+    AddLamp(engine_, LightKind::Point, {2.2f, 0.0f, 4.0f}, 8.0f, 1.5f);
+
+    const Picture shot = Shot("vertex_lit.png");
+    for (const float offset : {0.0f, 0.8f}) {
+        SCOPED_TRACE(testing::Message() << offset << " m from the middle");
+        const int perPixel = Brightness(OnWall(shot, -2.2f + offset, offset));
+        const int atVertices = Brightness(OnWall(shot, 2.2f + offset, offset));
+        EXPECT_GT(perPixel, 150);
+        EXPECT_NEAR(atVertices, perPixel, offset == 0.0f ? 12 : perPixel / 5);
+    }
+}
+
+// Between the vertices of a surface lit at them, a narrow beam and a short lamp would light no
+// vertex at all: they are lit per pixel.
+TEST_F(RenderGlTest, SpotAndShortLampsLightASurfaceLitAtItsVerticesPerPixel)
+{
+    SceneObject& eye = engine_.CreateObject("eye");
+    eye.tag = std::string(Camera::kMainTag);
+    eye.AddComponent<Camera>().background = {0.0f, 0.0f, 0.0f, 1.0f};
+    AddWall(engine_, 0.0f, true);
+    // Both aimed at the middle of a grid square, a metre and more from any vertex.
+    AddLamp(engine_, LightKind::Spot, {-1.0f, 1.0f, 5.0f}, 5.0f, 3.0f);
+    AddLamp(engine_, LightKind::Point, {1.0f, -1.0f, 5.4f}, 1.5f, 3.0f);
+
+    const Picture shot = Shot("vertex_lit_lamps.png");
+    EXPECT_GT(Brightness(OnWall(shot, -1.0f, 1.0f)), 150) << "the beam's spot";
+    EXPECT_LT(Brightness(OnWall(shot, -1.0f, 0.3f)), 20) << "outside the beam";
+    EXPECT_GT(Brightness(OnWall(shot, 1.0f, -1.0f)), 150) << "under the short lamp";
+    EXPECT_LT(Brightness(OnWall(shot, 0.0f, 0.0f)), 20) << "the vertex between them, out of both";
 }
 
 TEST_F(RenderGlTest, TextWidgetPutsPixelsWhereItStands)

@@ -150,22 +150,24 @@ Mesh Mesh::Box(const Vec3& size)
     return mesh;
 }
 
-Mesh Mesh::UnitBoxCell(const std::array<int, 3>& cells, const std::array<int, 3>& cell)
+Mesh Mesh::UnitBoxCell(const std::array<int, 3>& cells, const std::array<int, 3>& cell, const std::array<int, 3>& divisions)
 {
+    const auto at = [](const std::array<int, 3>& v, int axis) { return v[static_cast<std::size_t>(axis)]; };
     // Every cell works out a grid line from the same integers, so neighbours agree to the bit.
-    const auto line = [&cells](int axis, int index) {
-        return -0.5f + static_cast<float>(index) / static_cast<float>(cells[static_cast<std::size_t>(axis)]);
+    const auto line = [&](int axis, int index) {
+        return -0.5f + static_cast<float>(index) / static_cast<float>(at(cells, axis) * std::max(at(divisions, axis), 1));
     };
     Mesh mesh;
     for (int axis = 0; axis < 3; ++axis) {
         const int u = (axis + 1) % 3;
         const int v = (axis + 2) % 3;
-        const int at = cell[static_cast<std::size_t>(axis)];
-        const int cu = cell[static_cast<std::size_t>(u)];
-        const int cv = cell[static_cast<std::size_t>(v)];
+        const int stepsU = std::max(at(divisions, u), 1);
+        const int stepsV = std::max(at(divisions, v), 1);
+        const int firstU = at(cell, u) * stepsU;
+        const int firstV = at(cell, v) * stepsV;
         for (const float side : {1.0f, -1.0f}) {
-            const int boundary = side > 0.0f ? cells[static_cast<std::size_t>(axis)] - 1 : 0;
-            if (at != boundary) {
+            const int boundary = side > 0.0f ? at(cells, axis) - 1 : 0;
+            if (at(cell, axis) != boundary) {
                 continue;
             }
             const auto vec = [&](float along, float onU, float onV) {
@@ -177,8 +179,12 @@ Mesh Mesh::UnitBoxCell(const std::array<int, 3>& cells, const std::array<int, 3>
             };
             const auto corner = [&](int iu, int iv) { return vec(0.5f * side, line(u, iu), line(v, iv)); };
             const Vec3 normal = vec(side, 0.0f, 0.0f);
-            const Vec3 corners[4] = {corner(cu, cv), corner(cu + 1, cv), corner(cu + 1, cv + 1), corner(cu, cv + 1)};
-            mesh.AddQuad(corners, normal);
+            for (int iu = firstU; iu < firstU + stepsU; ++iu) {
+                for (int iv = firstV; iv < firstV + stepsV; ++iv) {
+                    const Vec3 corners[4] = {corner(iu, iv), corner(iu + 1, iv), corner(iu + 1, iv + 1), corner(iu, iv + 1)};
+                    mesh.AddQuad(corners, normal);
+                }
+            }
         }
     }
     mesh.RecalculateBounds();

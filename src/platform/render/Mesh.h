@@ -39,8 +39,11 @@ public:
     static Mesh Box(const Vec3& size);
     // The part of a unit box's surface that lies in one cell of a grid splitting the box into
     // `cells` equal parts along x, y and z; empty for a cell inside. Cells that meet share their
-    // corner positions exactly, so drawn with the box's transform they join without cracks.
-    static Mesh UnitBoxCell(const std::array<int, 3>& cells, const std::array<int, 3>& cell);
+    // corner positions exactly, so drawn with the box's transform they join without cracks. Each face
+    // of the cell is further cut into a grid of `divisions` squares along each axis, for surfaces
+    // lit at their vertices.
+    static Mesh UnitBoxCell(const std::array<int, 3>& cells, const std::array<int, 3>& cell,
+                            const std::array<int, 3>& divisions = {1, 1, 1});
     static Mesh Sphere(float radius, int segments = 16, int rings = 12);
     // Upright along y; `height` is the whole length, caps included.
     static Mesh Capsule(float radius, float height, int segments = 16, int capRings = 6);

@@ -22,6 +22,11 @@ public:
     Rgba emissive{0.0f, 0.0f, 0.0f, 1.0f};
     SurfaceTexture texture = SurfaceTexture::Plain;
     float textureScale = 1.0f;  // pattern repeats per world unit
+    // Lit at its vertices rather than per pixel, which costs the rasteriser far less: only for meshes
+    // whose vertices lie no further apart than kVertexLightSpacing in the world, across which
+    // lamplight is near linear. Spot lamps and short lamps still light it per pixel.
+    bool vertexLit = false;
+    static constexpr float kVertexLightSpacing = 2.0f;
     bool castShadows = true;
     bool receiveShadows = true;
 

@@ -53,18 +53,28 @@ struct Instance {
     std::array<std::uint32_t, 2> lamps;
 };
 
+constexpr int kPatternCount = 6;
+
+// Where a mesh's light is worked out: lit at the vertices, spot and short lamps may still be needed
+// per pixel.
+enum Shading { kPixelLit, kVertexLit, kVertexAndPixelLit, kShadingCount };
+
+// One mesh program per shading and surface pattern, without and with drifting fog.
+constexpr int kProgramsPerFog = kShadingCount * kPatternCount;
+constexpr int kMeshProgramCount = kProgramsPerFog * 2;
+
 struct DrawItem {
     const MeshRenderer* renderer;
     const Mesh* mesh;
     Bounds bounds;
     float depth;        // along the view
     int pattern;
+    int program;        // among the programs of one fog: shading, then pattern
+    std::array<std::uint32_t, 2> lamps;
     bool blended;
 };
 
-constexpr int kPatternCount = 6;
-// One mesh program per surface pattern, without and with drifting fog.
-constexpr int kMeshProgramCount = kPatternCount * 2;
+constexpr float kDepthBand = 8.0f;
 
 // The six planes of a view-projection matrix, pointing inwards.
 struct Frustum {
@@ -118,10 +128,15 @@ struct LightSet {
     std::array<float, 4 * shaders::kLampSlots> lampPosition{0.0f, 0.0f, 0.0f, 1e6f};
     std::array<float, 4 * shaders::kLampSlots> lampDirection{};
     std::array<float, 3 * shaders::kLampSlots> lampColour{};
+    // Lamps whose light changes too fast across a surface to be taken from its vertices.
+    std::array<bool, shaders::kLampSlots> litPerPixel{};
 
     // A point lamp has no cone: its edge lies below any cosine.
     void Add(const Vec3& position, float range, const Vec3& direction, float coneCosine, const std::array<float, 3>& colour)
     {
+        // A cone's edge is sharp, and a lamp shorter than two grid steps fits between vertices.
+        litPerPixel[static_cast<std::size_t>(lampCount)] =
+            coneCosine > -1.0f || range < 2.0f * MeshRenderer::kVertexLightSpacing;
         const auto n = static_cast<std::ptrdiff_t>(lampCount++);
         std::copy_n(std::array<float, 4>{position.x, position.y, position.z, 1.0f / range}.begin(), 4,
                     lampPosition.begin() + 4 * n);
@@ -133,22 +148,39 @@ struct LightSet {
 
 constexpr int kCandidateLights = 64;
 
+// Slot numbers four bits each from the lowest; a 0 ends the list.
+struct LampList {
+    std::array<std::uint32_t, 2> words{};
+    std::array<int, 2> counts{};
+
+    void Add(std::size_t word, int slot)
+    {
+        words[word] |= static_cast<std::uint32_t>(slot) << (4 * counts[word]++);
+    }
+};
+
 // The lamps whose range reaches `bounds`: each pixel then pays only for the lamps that can light it,
-// not for every lamp of the frame.
-std::array<std::uint32_t, 2> LampsReaching(const LightSet& lights, const Bounds& bounds)
+// not for every lamp of the frame. For a surface lit at its vertices the first word lists the lamps
+// lit there and the second those still lit per pixel; otherwise the two words are one list.
+LampList LampsReaching(const LightSet& lights, const Bounds& bounds, bool vertexLit)
 {
     static_assert(shaders::kLampSlots <= 16, "a lamp's slot must fit in four bits");
-    std::array<std::uint32_t, 2> lamps{};
-    int count = 0;
+    static_assert(shaders::kMaxPointLights <= 8, "a surface's vertex lamps must fit in one word");
+    LampList lamps;
     for (int i = 1; i < lights.lampCount; ++i) {
         const auto at = static_cast<std::size_t>(4 * i);
         const Vec3 centre{lights.lampPosition[at], lights.lampPosition[at + 1], lights.lampPosition[at + 2]};
         const float range = 1.0f / lights.lampPosition[at + 3];
         const Vec3 nearest{std::clamp(centre.x, bounds.min.x, bounds.max.x), std::clamp(centre.y, bounds.min.y, bounds.max.y),
                            std::clamp(centre.z, bounds.min.z, bounds.max.z)};
-        if ((nearest - centre).Dot(nearest - centre) < range * range) {
-            lamps[static_cast<std::size_t>(count / 8)] |= static_cast<std::uint32_t>(i) << (4 * (count % 8));
-            ++count;
+        if ((nearest - centre).Dot(nearest - centre) >= range * range) {
+            continue;
+        }
+        if (!vertexLit) {
+            lamps.Add(lamps.counts[0] < 8 ? 0 : 1, i);
+        } else {
+            // A full per-pixel word hands the rest to the vertices: at most two, as spots are few.
+            lamps.Add(lights.litPerPixel[static_cast<std::size_t>(i)] && lamps.counts[1] < 8 ? 1 : 0, i);
         }
     }
     return lamps;
@@ -205,9 +237,10 @@ struct Renderer::State {
     State(Engine& e, Window& w) : engine(e), window(w) {}
 
     bool Build();
-    bool BuildMeshPrograms(bool drift);
-    // False when the mesh programs it needs do not build; `error` says why.
-    bool ApplyQuality(const QualityLevel& level);
+    // Built when first drawn with: each program the rasteriser compiles stays resident, and a level
+    // needs only some of them. Null when it does not build; `error` says why.
+    const ShaderProgram* MeshProgram(int index);
+    void ApplyQuality(const QualityLevel& level);
     void Release();
     void DrawMeshes(const Camera& camera, const Mat4& viewProjection);
     void DrawEffects(const Camera& camera, const Mat4& viewProjection);
@@ -226,31 +259,31 @@ namespace {
 const std::string kDriftDefine = "#define FOG_NOISE\n";
 }
 
-// Only the fog kind of the quality in use: each program the rasteriser compiles stays resident.
-bool Renderer::State::BuildMeshPrograms(bool drift)
+const ShaderProgram* Renderer::State::MeshProgram(int index)
 {
-    const std::string noiseAndFog = std::string(shaders::kNoise) + std::string(shaders::kFog);
-    const int first = drift ? kPatternCount : 0;
-    for (int i = first; i < first + kPatternCount; ++i) {
-        ShaderProgram& m = meshPrograms[static_cast<std::size_t>(i)];
-        if (m.Id() != 0) {
-            continue;
-        }
-        // The fog's slow parts are worked out per vertex; the patterns want the noise per pixel.
-        const std::string vertex =
-            (drift ? kDriftDefine : std::string()) + noiseAndFog + std::string(shaders::kMeshVertex);
-        const std::string prelude =
-            "#define PATTERN " + std::to_string(i % kPatternCount) + "\n" + std::string(shaders::kNoise);
-        if (!m.Build("mesh " + std::to_string(i), vertex, shaders::kMeshFragment, error, prelude)) {
-            return false;
-        }
-        meshUniforms[static_cast<std::size_t>(i)] = {
-            m.Uniform("uViewProjection"), m.Uniform("uEye"), m.Uniform("uFog"), m.Uniform("uFogColour"),
-            m.Uniform("uFogNoise"), m.Uniform("uTime"), m.Uniform("uAmbient"), m.Uniform("uSunDirection"),
-            m.Uniform("uSunColour"), m.Uniform("uLampPosition"), m.Uniform("uLampDirection"),
-            m.Uniform("uLampColour")};
+    ShaderProgram& m = meshPrograms[static_cast<std::size_t>(index)];
+    if (m.Id() != 0) {
+        return &m;
     }
-    return true;
+    const std::array<std::string_view, kShadingCount> shadingDefines{"", "#define VERTEX_LIT\n",
+                                                                     "#define VERTEX_LIT\n#define PIXEL_LAMPS\n"};
+    const bool drift = index >= kProgramsPerFog;
+    const std::string shading(shadingDefines[static_cast<std::size_t>((index % kProgramsPerFog) / kPatternCount)]);
+    // The fog's slow parts are worked out per vertex; the patterns want the noise per pixel.
+    const std::string vertex = (drift ? kDriftDefine : std::string()) + shading + std::string(shaders::kNoise) +
+                               std::string(shaders::kFog) + std::string(shaders::kSurface) +
+                               std::string(shaders::kMeshVertex);
+    const std::string prelude = shading + "#define PATTERN " + std::to_string(index % kPatternCount) + "\n" +
+                                std::string(shaders::kNoise) + std::string(shaders::kSurface);
+    if (!m.Build("mesh " + std::to_string(index), vertex, shaders::kMeshFragment, error, prelude)) {
+        return nullptr;
+    }
+    meshUniforms[static_cast<std::size_t>(index)] = {
+        m.Uniform("uViewProjection"), m.Uniform("uEye"), m.Uniform("uFog"), m.Uniform("uFogColour"),
+        m.Uniform("uFogNoise"), m.Uniform("uTime"), m.Uniform("uAmbient"), m.Uniform("uSunDirection"),
+        m.Uniform("uSunColour"), m.Uniform("uLampPosition"), m.Uniform("uLampDirection"),
+        m.Uniform("uLampColour")};
+    return &m;
 }
 
 bool Renderer::State::Build()
@@ -298,14 +331,13 @@ bool Renderer::State::Build()
     return true;
 }
 
-bool Renderer::State::ApplyQuality(const QualityLevel& level)
+void Renderer::State::ApplyQuality(const QualityLevel& level)
 {
     renderScale = level.renderScale;
     samples = level.antiAliasingSamples;
     fogNoise = level.fogDetail == FogDetail::PixelNoise ? 0.6f : 0.0f;
     const Vec2 size = window.DrawableSize();
     targets.Configure(static_cast<int>(size.x), static_cast<int>(size.y), renderScale, samples, window.HasDepth());
-    return BuildMeshPrograms(fogNoise > 0.0f);
 }
 
 void Renderer::State::Release()
@@ -428,6 +460,8 @@ void Renderer::State::DrawMeshes(const Camera& camera, const Mat4& viewProjectio
     const Vec3 eye = camera.transform().Position();
     const Vec3 forward = camera.transform().Forward();
     const Frustum frustum(viewProjection);
+    const LightSet lights = GatherLights(eye);
+    stats.pointLights = lights.pointCount;
     items.clear();
     for (const MeshRenderer* renderer : MeshRenderer::Live()) {
         const Mesh* mesh = renderer->mesh.get();
@@ -440,13 +474,18 @@ void Renderer::State::DrawMeshes(const Camera& camera, const Mat4& viewProjectio
             continue;
         }
         const bool blended = renderer->colour.a < 0.999f;
-        const float depth = (renderer->transform().Position() - eye).Dot(forward);
+        // From the middle of what is drawn: a box's tiles all sit at the box's own position.
+        const float depth = (centre - eye).Dot(forward);
         const int pattern = std::clamp(static_cast<int>(renderer->texture), 0, kPatternCount - 1);
-        items.push_back({renderer, mesh, bounds, depth, pattern, blended});
+        const LampList lamps = LampsReaching(lights, bounds, renderer->vertexLit);
+        const Shading shading =
+            !renderer->vertexLit ? kPixelLit : (lamps.counts[1] > 0 ? kVertexAndPixelLit : kVertexLit);
+        items.push_back({renderer, mesh, bounds, depth, pattern, shading * kPatternCount + pattern, lamps.words, blended});
     }
-    // Opaque items grouped by pattern and mesh, so each group is one program and one instanced
-    // call, and near to far inside a group so that hidden pixels fail the depth test before they
-    // are shaded; blended ones far to near.
+    // Opaque items in bands of depth, near to far, so that most hidden pixels fail the depth test
+    // before they are shaded; inside a band, grouped by program and mesh so that alike items share
+    // one call, as each call costs the rasteriser memory in every screen tile it reaches. Blended
+    // ones far to near.
     std::sort(items.begin(), items.end(), [](const DrawItem& a, const DrawItem& b) {
         if (a.blended != b.blended) {
             return b.blended;
@@ -454,8 +493,13 @@ void Renderer::State::DrawMeshes(const Camera& camera, const Mat4& viewProjectio
         if (a.blended) {
             return a.depth > b.depth;
         }
-        if (a.pattern != b.pattern) {
-            return a.pattern < b.pattern;
+        const float bandA = std::floor(a.depth / kDepthBand);
+        const float bandB = std::floor(b.depth / kDepthBand);
+        if (bandA != bandB) {
+            return bandA < bandB;
+        }
+        if (a.program != b.program) {
+            return a.program < b.program;
         }
         if (a.mesh != b.mesh) {
             return std::less<const Mesh*>()(a.mesh, b.mesh);
@@ -463,8 +507,6 @@ void Renderer::State::DrawMeshes(const Camera& camera, const Mat4& viewProjectio
         return a.depth < b.depth;
     });
 
-    const LightSet lights = GatherLights(eye);
-    stats.pointLights = lights.pointCount;
     instances.resize(items.size());
     for (std::size_t i = 0; i < items.size(); ++i) {
         const MeshRenderer& r = *items[i].renderer;
@@ -473,7 +515,7 @@ void Renderer::State::DrawMeshes(const Camera& camera, const Mat4& viewProjectio
         instance.model = Mat4::TRS(t.Position(), t.Rotation(), t.LossyScale()).m;
         instance.colour = {r.colour.r, r.colour.g, r.colour.b, r.colour.a};
         instance.emissive = {r.emissive.r, r.emissive.g, r.emissive.b, 0.0f};
-        instance.lamps = LampsReaching(lights, items[i].bounds);
+        instance.lamps = items[i].lamps;
         instance.surface = {static_cast<float>(items[i].pattern), r.textureScale, 0.0f, 0.0f};
     }
     stats.meshInstances = static_cast<int>(items.size());
@@ -490,8 +532,8 @@ void Renderer::State::DrawMeshes(const Camera& camera, const Mat4& viewProjectio
     glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(instances.size() * sizeof(Instance)),
                     instances.data());
 
-    const int firstProgram = fogNoise > 0.0f ? kPatternCount : 0;
-    std::array<bool, kPatternCount> prepared{};
+    const int firstProgram = fogNoise > 0.0f ? kProgramsPerFog : 0;
+    std::array<bool, kProgramsPerFog> prepared{};
 
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);
@@ -507,7 +549,7 @@ void Renderer::State::DrawMeshes(const Camera& camera, const Mat4& viewProjectio
         const DrawItem& first = items[start];
         if (!first.blended) {
             while (end < items.size() && !items[end].blended && items[end].mesh == first.mesh &&
-                   items[end].pattern == first.pattern) {
+                   items[end].program == first.program) {
                 ++end;
             }
         } else if (!blending) {
@@ -516,14 +558,20 @@ void Renderer::State::DrawMeshes(const Camera& camera, const Mat4& viewProjectio
             glDepthMask(GL_FALSE);
             blending = true;
         }
-        if (first.pattern != programInUse) {
-            const auto index = static_cast<std::size_t>(firstProgram + first.pattern);
-            meshPrograms[index].Use();
-            if (!prepared[static_cast<std::size_t>(first.pattern)]) {
-                SetMeshUniforms(meshUniforms[index], viewProjection, eye, lights);
-                prepared[static_cast<std::size_t>(first.pattern)] = true;
+        if (first.program != programInUse) {
+            const auto index = static_cast<std::size_t>(firstProgram + first.program);
+            const ShaderProgram* program = MeshProgram(static_cast<int>(index));
+            if (program == nullptr) {
+                Log::Error("renderer: " + error);
+                ready = false;
+                break;
             }
-            programInUse = first.pattern;
+            program->Use();
+            if (!prepared[static_cast<std::size_t>(first.program)]) {
+                SetMeshUniforms(meshUniforms[index], viewProjection, eye, lights);
+                prepared[static_cast<std::size_t>(first.program)] = true;
+            }
+            programInUse = first.program;
         }
         const MeshCache::GpuMesh& gpu = meshes.Get(first.renderer->mesh, instanceBuffer);
         glBindVertexArray(gpu.vao);
@@ -677,21 +725,15 @@ Renderer::Renderer(Engine& engine, Window& window) : state_(std::make_shared<Sta
         return;
     }
     if (s.quality != nullptr) {
-        s.ready = s.ApplyQuality(s.quality->Current());
+        s.ApplyQuality(s.quality->Current());
         const std::weak_ptr<State> weak = state_;
         s.qualityListener = s.quality->AddListener([weak](const QualityLevel& level, int) {
             if (const std::shared_ptr<State> state = weak.lock(); state && state->ready) {
-                state->ready = state->ApplyQuality(level);
-                if (!state->ready) {
-                    Log::Error("renderer: " + state->error);
-                }
+                state->ApplyQuality(level);
             }
         });
     } else {
-        s.ready = s.ApplyQuality(QualityLevel{});
-    }
-    if (!s.ready) {
-        Log::Error("renderer: " + s.error);
+        s.ApplyQuality(QualityLevel{});
     }
 }
 

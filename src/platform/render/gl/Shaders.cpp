@@ -56,6 +56,57 @@ float FogFactor(vec3 world)
 }
 )";
 
+// Lamps and pattern placement, put before both mesh shaders: a surface lit at its vertices works
+// them out in the vertex shader, any other in the fragment shader.
+const std::string_view kSurface = R"(
+uniform vec3 uAmbient;
+uniform vec3 uSunDirection;
+uniform vec3 uSunColour;
+// Point and spot lamps alike; slot 0 lights nothing.
+uniform vec4 uLampPosition[11];    // xyz, 1 / range
+uniform vec4 uLampDirection[11];   // xyz, cosine of the half cone (below -1 for a point lamp)
+uniform vec3 uLampColour[11];
+
+vec3 SunLight(vec3 n)
+{
+    return uAmbient + uSunColour * max(dot(n, -uSunDirection), 0.0);
+}
+
+// The lamps in `lamps`, a slot number every four bits from the lowest of x on into y, each once,
+// ended by a 0: the rasteriser
+// runs a loop's body once more after its last lane is done, so the test comes at the end, and an
+// empty list runs the body once over slot 0. One inverse square root per lamp rather than a length
+// and two divisions.
+vec3 LampLight(uvec2 lamps, vec3 world, vec3 n)
+{
+    vec3 light = vec3(0.0);
+    do {
+        int lamp = int(lamps.x & 15u);
+        lamps = uvec2((lamps.x >> 4) | (lamps.y << 28), lamps.y >> 4);
+        vec4 position = uLampPosition[lamp];
+        vec4 direction = uLampDirection[lamp];
+        vec3 toLight = position.xyz - world;
+        float squared = max(dot(toLight, toLight), 1e-8);
+        float inverse = inversesqrt(squared);
+        vec3 l = toLight * inverse;
+        float fall = clamp(1.0 - squared * inverse * position.w, 0.0, 1.0);
+        float cone = smoothstep(direction.w, mix(direction.w, 1.0, 0.35), dot(-l, direction.xyz));
+        light += uLampColour[lamp] * (cone * fall * fall * max(dot(n, l), 0.0));
+    } while (lamps.x != 0u);
+    return light;
+}
+
+// The pattern lies on the plane the surface faces most.
+vec2 SurfaceUv(vec3 n, vec3 world, float scale)
+{
+    vec3 a = abs(n);
+    vec3 p = world * scale;
+    return a.y > a.x && a.y > a.z ? p.xz : (a.x > a.z ? p.zy : p.xy);
+}
+)";
+
+// VERTEX_LIT: the sun, the lamps of the first lamp word, the pattern's place and the fog are worked
+// out at the vertices, which lie close enough for them to change near linearly between.
 const std::string_view kMeshVertex = R"(
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
@@ -73,10 +124,15 @@ uniform mat4 uViewProjection;
 
 out vec3 vWorld;
 out vec3 vNormal;
+#ifdef VERTEX_LIT
+out vec3 vLight;
+out vec3 vUvFog;      // pattern place, fog
+#else
 // The fog's slow parts, worked out at the corners: level boxes are drawn as tiles a few metres
 // across, and the drift is far broader than that. The distance, which changes fastest near the eye,
 // stays per pixel.
 out vec2 vFogParts;   // exponential fog, drift
+#endif
 // Alike across an instance: flat values cost the rasteriser nothing per pixel.
 flat out vec4 vColour;
 flat out vec3 vEmissive;
@@ -98,15 +154,29 @@ void main()
     vEmissive = aEmissive.rgb;
     vSurfaceScale = aSurface.y;
     vLamps = aLamps;
+#ifdef VERTEX_LIT
+    vec3 n = normalize(vNormal);
+    vLight = SunLight(n) + LampLight(uvec2(aLamps.x, 0u), world.xyz, n);
+    vUvFog = vec3(SurfaceUv(n, world.xyz, aSurface.y), FogFactor(world.xyz));
+#else
     vFogParts = vec2(ExponentialFog(length(world.xyz - uEye)), FogDrift(world.xyz));
+#endif
     gl_Position = uViewProjection * world;
 }
 )";
 
+// PATTERN is compiled in, one program per surface pattern, so a pixel pays for its own pattern only.
+// With VERTEX_LIT the light and fog come from the vertices, and PIXEL_LAMPS adds the lamps of the
+// second lamp word per pixel; otherwise both words are one list of lamps, all lit here.
 const std::string_view kMeshFragment = R"(
 in vec3 vWorld;
 in vec3 vNormal;
+#ifdef VERTEX_LIT
+in vec3 vLight;
+in vec3 vUvFog;
+#else
 in vec2 vFogParts;
+#endif
 flat in vec4 vColour;
 flat in vec3 vEmissive;
 flat in float vSurfaceScale;
@@ -115,17 +185,9 @@ flat in uvec2 vLamps;
 uniform vec3 uEye;
 uniform vec4 uFog;
 uniform vec3 uFogColour;
-uniform vec3 uAmbient;
-uniform vec3 uSunDirection;
-uniform vec3 uSunColour;
-// Point and spot lamps alike; slot 0 lights nothing.
-uniform vec4 uLampPosition[11];    // xyz, 1 / range
-uniform vec4 uLampDirection[11];   // xyz, cosine of the half cone (below -1 for a point lamp)
-uniform vec3 uLampColour[11];
 
 out vec4 fragColour;
 
-// PATTERN is compiled in, one program per surface pattern, so a pixel pays for its own pattern only.
 float Pattern(vec2 p)
 {
 #if PATTERN == 1   // noise
@@ -154,45 +216,36 @@ float Pattern(vec2 p)
 #endif
 }
 
-void main()
+vec3 FacingNormal()
 {
     vec3 n = normalize(vNormal);
-    if (!gl_FrontFacing) {
-        n = -n;
-    }
+    return gl_FrontFacing ? n : -n;
+}
+
+void main()
+{
+#ifdef VERTEX_LIT
+    vec2 uv = vUvFog.xy;
+    vec3 light = vLight;
+#ifdef PIXEL_LAMPS
+    light += LampLight(uvec2(vLamps.y, 0u), vWorld, FacingNormal());
+#endif
+    float fog = vUvFog.z;
+#else
+    vec3 n = FacingNormal();
+    vec2 uv = SurfaceUv(n, vWorld, vSurfaceScale);
+    vec3 light = SunLight(n) + LampLight(vLamps, vWorld, n);
+    float distance = length(vWorld - uEye);
+    float linear = clamp((distance - uFog.x) * uFog.y, 0.0, 1.0);
+    float fog = clamp((uFog.w < 0.5 ? 0.0 : (uFog.w < 1.5 ? linear : vFogParts.x)) * vFogParts.y, 0.0, 1.0);
+#endif
 #if PATTERN > 0
-    vec3 a = abs(n);
-    vec3 p = vWorld * vSurfaceScale;
-    vec2 uv = a.y > a.x && a.y > a.z ? p.xz : (a.x > a.z ? p.zy : p.xy);
     float pattern = Pattern(uv);
 #else
     float pattern = 1.0;
 #endif
-
-    vec3 light = uAmbient + uSunColour * max(dot(n, -uSunDirection), 0.0);
-    // Only the lamps chosen for this instance, each once: the rasteriser runs a loop's body once
-    // more after its last lane is done, so the test comes at the end, and an instance that no
-    // lamp reaches runs the body once over slot 0. One inverse square root per lamp rather than a
-    // length and two divisions.
-    uvec2 lamps = vLamps;
-    do {
-        int lamp = int(lamps.x & 15u);
-        lamps = uvec2((lamps.x >> 4) | (lamps.y << 28), lamps.y >> 4);
-        vec4 position = uLampPosition[lamp];
-        vec4 direction = uLampDirection[lamp];
-        vec3 toLight = position.xyz - vWorld;
-        float squared = max(dot(toLight, toLight), 1e-8);
-        float inverse = inversesqrt(squared);
-        vec3 l = toLight * inverse;
-        float fall = clamp(1.0 - squared * inverse * position.w, 0.0, 1.0);
-        float cone = smoothstep(direction.w, mix(direction.w, 1.0, 0.35), dot(-l, direction.xyz));
-        light += uLampColour[lamp] * (cone * fall * fall * max(dot(n, l), 0.0));
-    } while (lamps.x != 0u);
     vec3 colour = vColour.rgb * pattern * light + vEmissive;
-    float distance = length(vWorld - uEye);
-    float linear = clamp((distance - uFog.x) * uFog.y, 0.0, 1.0);
-    float fog = uFog.w < 0.5 ? 0.0 : (uFog.w < 1.5 ? linear : vFogParts.x);
-    fragColour = vec4(mix(colour, uFogColour, clamp(fog * vFogParts.y, 0.0, 1.0)), vColour.a);
+    fragColour = vec4(mix(colour, uFogColour, fog), vColour.a);
 }
 )";
 
