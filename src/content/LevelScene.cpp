@@ -47,7 +47,7 @@ namespace {
 
 constexpr float kEyeHeight = 1.6f;
 // Level boxes longer than this are drawn as tiles, so that each tile pays only for the lamps near it;
-// every box is gridded to be lit at its vertices.
+// every box, doors and lifts too, is gridded to be lit at its vertices.
 constexpr float kRenderTileSize = 8.0f;
 
 Quat EulerOf(const Vec3& degrees) { return Quat::Euler(degrees.x, degrees.y, degrees.z); }
@@ -170,8 +170,9 @@ Door& BuildLeaf(Engine& engine, Transform& frame, float hingeX, float side, floa
     wood.colour = {0.32f, 0.2f, 0.12f, 1.0f};
     wood.texture = SurfaceTexture::Planks;
     wood.textureScale = 2.0f;
-    SceneObject& leaf = Primitives::SolidBox(engine, "DoorLeaf", wood, {side * width * 0.5f, 0.0f, door.height * 0.5f},
-                                             {width, 0.12f, door.height}, &hinge.transform());
+    SceneObject& leaf =
+        Primitives::TiledSolidBox(engine, "DoorLeaf", wood, {side * width * 0.5f, 0.0f, door.height * 0.5f},
+                                  {width, 0.12f, door.height}, kRenderTileSize, &hinge.transform());
     leaf.tag = "door";
     auto& component = leaf.AddComponent<Door>();
     component.UseDoors.push_back({&leaf, door.closeValue, openValue, false, &hinge});
@@ -211,7 +212,7 @@ void BuildLifts(Engine& engine, const LevelFile& level)
         Primitives::Look steel;
         steel.colour = {0.35f, 0.36f, 0.38f, 1.0f};
         steel.texture = SurfaceTexture::Stripes;
-        Primitives::SolidBox(engine, "Deck", steel, {}, lift.size, &platform.transform());
+        Primitives::TiledSolidBox(engine, "Deck", steel, {}, lift.size, kRenderTileSize, &platform.transform());
         auto& mover = platform.AddComponent<LiftMover>();
         mover.travel = lift.travel;
         mover.travelSeconds = lift.travelSeconds;
