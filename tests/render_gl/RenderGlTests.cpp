@@ -268,6 +268,36 @@ TEST_F(RenderGlTest, SpotAndShortLampsLightASurfaceLitAtItsVerticesPerPixel)
     EXPECT_LT(Brightness(OnWall(shot, 0.0f, 0.0f)), 20) << "the vertex between them, out of both";
 }
 
+// A beam reaching into one end of a wide wall lights that end although the wall's middle lies
+// outside the cone: what a spot lamp reaches is judged from the wall's whole extent.
+TEST_F(RenderGlTest, SpotLampLightsTheEndOfAWideWallItsConeReaches)
+{
+    SceneObject& eye = engine_.CreateObject("eye");
+    eye.tag = std::string(Camera::kMainTag);
+    eye.AddComponent<Camera>().background = {0.0f, 0.0f, 0.0f, 1.0f};
+    for (const bool vertexLit : {false, true}) {
+        SCOPED_TRACE(vertexLit ? "lit at its vertices" : "lit per pixel");
+        MeshRenderer& wall = AddWall(engine_, 0.0f, vertexLit);
+        wall.transform().SetLocalScale({16.0f, 4.0f, 0.2f});
+        SceneObject& torch = engine_.CreateObject("torch");
+        // From behind the eye towards x = 5 on the wall: the wall's middle is 17 degrees off the
+        // beam's axis, outside its 15-degree half cone.
+        torch.transform().SetPositionAndRotation({0.0f, 0.0f, -10.0f}, Quat::LookRotation({5.0f, 0.0f, 16.0f}));
+        Light& beam = torch.AddComponent<Light>();
+        beam.kind = LightKind::Spot;
+        beam.range = 25.0f;
+        beam.intensity = 3.0f;
+        beam.spotAngle = 30.0f;
+
+        const Picture shot = Shot(vertexLit ? "wide_wall_vertex.png" : "wide_wall.png");
+        EXPECT_GT(Brightness(OnWall(shot, 5.0f, 0.0f)), 60) << "the end in the beam";
+        EXPECT_LT(Brightness(OnWall(shot, -5.0f, 0.0f)), 20) << "the other end";
+        engine_.Destroy(wall.object());
+        engine_.Destroy(torch);
+        engine_.RunFrame(1.0f / 60.0f);
+    }
+}
+
 TEST_F(RenderGlTest, TextWidgetPutsPixelsWhereItStands)
 {
     Text& text = AddText("", {640.0f, 200.0f}, {600.0f, 80.0f});

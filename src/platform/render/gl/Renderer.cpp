@@ -159,6 +159,26 @@ struct LampList {
     }
 };
 
+// True when the sphere round `bounds` lies wholly outside a spot lamp's cone: a torch's range reaches
+// far, but its beam only a part of what it reaches.
+bool OutsideCone(const Vec3& apex, const Vec3& axis, float coneCosine, const Bounds& bounds)
+{
+    const Vec3 centre = (bounds.min + bounds.max) * 0.5f;
+    const float radius = (bounds.max - centre).Length();
+    const Vec3 toCentre = centre - apex;
+    const float distance = toCentre.Length();
+    if (distance <= radius) {
+        return false;
+    }
+    // Outside when the angle from the axis exceeds the cone's half angle plus the sphere's.
+    const float sinSphere = radius / distance;
+    const float cosSphere = std::sqrt(1.0f - sinSphere * sinSphere);
+    const float sinCone = std::sqrt(std::max(1.0f - coneCosine * coneCosine, 0.0f));
+    const float cosWidened = coneCosine * cosSphere - sinCone * sinSphere;
+    const bool widenedPastHalfTurn = std::acos(coneCosine) + std::asin(sinSphere) >= std::numbers::pi_v<float>;
+    return !widenedPastHalfTurn && toCentre.Dot(axis) < cosWidened * distance;
+}
+
 // The lamps whose range reaches `bounds`: each pixel then pays only for the lamps that can light it,
 // not for every lamp of the frame. For a surface lit at its vertices the first word lists the lamps
 // lit there and the second those still lit per pixel; otherwise the two words are one list.
@@ -174,6 +194,11 @@ LampList LampsReaching(const LightSet& lights, const Bounds& bounds, bool vertex
         const Vec3 nearest{std::clamp(centre.x, bounds.min.x, bounds.max.x), std::clamp(centre.y, bounds.min.y, bounds.max.y),
                            std::clamp(centre.z, bounds.min.z, bounds.max.z)};
         if ((nearest - centre).Dot(nearest - centre) >= range * range) {
+            continue;
+        }
+        const float coneCosine = lights.lampDirection[at + 3];
+        const Vec3 axis{lights.lampDirection[at], lights.lampDirection[at + 1], lights.lampDirection[at + 2]};
+        if (coneCosine > -1.0f && OutsideCone(centre, axis, coneCosine, bounds)) {
             continue;
         }
         if (!vertexLit) {
