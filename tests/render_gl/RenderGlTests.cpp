@@ -298,6 +298,35 @@ TEST_F(RenderGlTest, SpotLampLightsTheEndOfAWideWallItsConeReaches)
     }
 }
 
+// Switching a torch on and off changes how surfaces lit at their vertices are drawn; the programs
+// for the way no longer drawn are let go rather than kept beside the new ones.
+TEST_F(RenderGlTest, TogglingATorchKeepsOneKindOfVertexLitProgram)
+{
+    SceneObject& eye = engine_.CreateObject("eye");
+    eye.tag = std::string(Camera::kMainTag);
+    eye.AddComponent<Camera>().background = {0.0f, 0.0f, 0.0f, 1.0f};
+    AddWall(engine_, 0.0f, true);
+    AddLamp(engine_, LightKind::Point, {0.0f, 0.0f, 4.0f}, 8.0f, 1.0f);
+    SceneObject& torch = engine_.CreateObject("torch");
+    Light& beam = torch.AddComponent<Light>();
+    beam.kind = LightKind::Spot;
+    beam.range = 10.0f;
+    beam.intensity = 3.0f;
+    beam.spotAngle = 30.0f;
+
+    std::vector<int> resident;
+    for (const bool on : {false, true, false, true}) {
+        torch.SetActive(on);
+        engine_.RunFrame(1.0f / 60.0f);
+        resident.push_back(renderer_->LastFrame().meshPrograms);
+    }
+    EXPECT_EQ(resident, std::vector<int>(4, 1));
+    const Picture lit = Shot("torch_on.png");
+    torch.SetActive(false);
+    const Picture unlit = Shot("torch_off.png");
+    EXPECT_GT(Brightness(OnWall(lit, 0.0f, 0.0f)), Brightness(OnWall(unlit, 0.0f, 0.0f)) + 60);
+}
+
 TEST_F(RenderGlTest, TextWidgetPutsPixelsWhereItStands)
 {
     Text& text = AddText("", {640.0f, 200.0f}, {600.0f, 80.0f});

@@ -256,6 +256,7 @@ struct Renderer::State {
     float renderScale = 1.0f;
     int samples = 0;
     float fogNoise = 0.0f;
+    Shading vertexShadingInUse = kVertexLit;
     FrameStats stats;
     int swapsAtRender = -1;
 
@@ -265,6 +266,7 @@ struct Renderer::State {
     // Built when first drawn with: each program the rasteriser compiles stays resident, and a level
     // needs only some of them. Null when it does not build; `error` says why.
     const ShaderProgram* MeshProgram(int index);
+    void ReleaseMeshPrograms(Shading shading);
     void ApplyQuality(const QualityLevel& level);
     void Release();
     void DrawMeshes(const Camera& camera, const Mat4& viewProjection);
@@ -354,6 +356,15 @@ bool Renderer::State::Build()
     items.reserve(1024);
     instances.reserve(1024);
     return true;
+}
+
+void Renderer::State::ReleaseMeshPrograms(Shading shading)
+{
+    for (int index = 0; index < kMeshProgramCount; ++index) {
+        if ((index % kProgramsPerFog) / kPatternCount == shading) {
+            meshPrograms[static_cast<std::size_t>(index)].Release();
+        }
+    }
 }
 
 void Renderer::State::ApplyQuality(const QualityLevel& level)
@@ -485,6 +496,7 @@ void Renderer::State::DrawMeshes(const Camera& camera, const Mat4& viewProjectio
     const Vec3 eye = camera.transform().Position();
     const Vec3 forward = camera.transform().Forward();
     const Frustum frustum(viewProjection);
+    bool anyPixelLamps = false;
     const LightSet lights = GatherLights(eye);
     stats.pointLights = lights.pointCount;
     items.clear();
@@ -503,9 +515,20 @@ void Renderer::State::DrawMeshes(const Camera& camera, const Mat4& viewProjectio
         const float depth = (centre - eye).Dot(forward);
         const int pattern = std::clamp(static_cast<int>(renderer->texture), 0, kPatternCount - 1);
         const LampList lamps = LampsReaching(lights, bounds, renderer->vertexLit);
-        const Shading shading =
-            !renderer->vertexLit ? kPixelLit : (lamps.counts[1] > 0 ? kVertexAndPixelLit : kVertexLit);
-        items.push_back({renderer, mesh, bounds, depth, pattern, shading * kPatternCount + pattern, lamps.words, blended});
+        anyPixelLamps = anyPixelLamps || (renderer->vertexLit && lamps.counts[1] > 0);
+        items.push_back({renderer, mesh, bounds, depth, pattern, kPixelLit * kPatternCount + pattern, lamps.words, blended});
+    }
+    // Surfaces lit at their vertices share one kind of program a frame, and the other kind is let
+    // go when it changes: a torch switched on and off would otherwise keep both resident.
+    const Shading vertexShading = anyPixelLamps ? kVertexAndPixelLit : kVertexLit;
+    if (vertexShading != vertexShadingInUse) {
+        ReleaseMeshPrograms(vertexShadingInUse);
+        vertexShadingInUse = vertexShading;
+    }
+    for (DrawItem& item : items) {
+        if (item.renderer->vertexLit) {
+            item.program = vertexShading * kPatternCount + item.pattern;
+        }
     }
     // Opaque items in bands of depth, near to far, so that most hidden pixels fail the depth test
     // before they are shaded; inside a band, grouped by program and mesh so that alike items share
@@ -619,6 +642,8 @@ void Renderer::State::DrawMeshes(const Camera& camera, const Mat4& viewProjectio
     glBindVertexArray(0);
     glDepthMask(GL_TRUE);
     glDisable(GL_BLEND);
+    stats.meshPrograms = static_cast<int>(
+        std::count_if(meshPrograms.begin(), meshPrograms.end(), [](const ShaderProgram& m) { return m.Id() != 0; }));
 }
 
 void Renderer::State::DrawEffectRange(const ShaderProgram& program, const EffectUniforms& u, const Mat4& viewProjection,

@@ -27,6 +27,7 @@ public:
         int effectQuads = 0;
         int spriteDrawCalls = 0;
         int pointLights = 0;
+        int meshPrograms = 0;   // built and resident, whether drawn with this frame or not
     };
 
     Renderer(Engine& engine, Window& window);
