@@ -26,7 +26,7 @@ public:
     // whose vertices lie no further apart than kVertexLightSpacing in the world, across which
     // lamplight is near linear. Spot lamps and short lamps still light it per pixel.
     bool vertexLit = false;
-    static constexpr float kVertexLightSpacing = 2.0f;
+    static constexpr float kVertexLightSpacing = 2.5f;
     bool castShadows = true;
     bool receiveShadows = true;
 
