@@ -128,9 +128,8 @@ out vec3 vNormal;
 out vec3 vLight;
 out vec3 vUvFog;      // pattern place, fog
 #else
-// The fog's slow parts, worked out at the corners: level boxes are drawn as tiles a few metres
-// across, and the drift is far broader than that. The distance, which changes fastest near the eye,
-// stays per pixel.
+// The fog's slow parts, worked out at the corners: the drift is far broader than the objects drawn
+// this way. The distance, which changes fastest near the eye, stays per pixel.
 out vec2 vFogParts;   // exponential fog, drift
 #endif
 // Alike across an instance: flat values cost the rasteriser nothing per pixel.
