@@ -269,12 +269,14 @@ TEST_F(RenderGlTest, SpotAndShortLampsLightASurfaceLitAtItsVerticesPerPixel)
 }
 
 // A beam reaching into one end of a wide wall lights that end although the wall's middle lies
-// outside the cone: what a spot lamp reaches is judged from the wall's whole extent.
+// outside the cone: what a spot lamp reaches is judged from the wall's whole extent. A wall lit at
+// its vertices takes the beam its own way, and shows what per-pixel light shows.
 TEST_F(RenderGlTest, SpotLampLightsTheEndOfAWideWallItsConeReaches)
 {
     SceneObject& eye = engine_.CreateObject("eye");
     eye.tag = std::string(Camera::kMainTag);
     eye.AddComponent<Camera>().background = {0.0f, 0.0f, 0.0f, 1.0f};
+    std::vector<int> litEnd;
     for (const bool vertexLit : {false, true}) {
         SCOPED_TRACE(vertexLit ? "lit at its vertices" : "lit per pixel");
         MeshRenderer& wall = AddWall(engine_, 0.0f, vertexLit);
@@ -290,12 +292,15 @@ TEST_F(RenderGlTest, SpotLampLightsTheEndOfAWideWallItsConeReaches)
         beam.spotAngle = 30.0f;
 
         const Picture shot = Shot(vertexLit ? "wide_wall_vertex.png" : "wide_wall.png");
-        EXPECT_GT(Brightness(OnWall(shot, 5.0f, 0.0f)), 60) << "the end in the beam";
+        litEnd.push_back(Brightness(OnWall(shot, 5.0f, 0.0f)));
+        EXPECT_GT(litEnd.back(), 60) << "the end in the beam";
         EXPECT_LT(Brightness(OnWall(shot, -5.0f, 0.0f)), 20) << "the other end";
         engine_.Destroy(wall.object());
         engine_.Destroy(torch);
         engine_.RunFrame(1.0f / 60.0f);
     }
+    ASSERT_EQ(litEnd.size(), 2u);
+    EXPECT_NEAR(litEnd[1], litEnd[0], litEnd[0] / 10);
 }
 
 // Switching a torch on and off changes how surfaces lit at their vertices are drawn; the programs

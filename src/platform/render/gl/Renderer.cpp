@@ -56,8 +56,8 @@ struct Instance {
 constexpr int kPatternCount = 6;
 
 // Where a mesh's light is worked out: lit at the vertices, spot and short lamps may still be needed
-// per pixel.
-enum Shading { kPixelLit, kVertexLit, kVertexAndPixelLit, kShadingCount };
+// per pixel; the beam (the frame's first spot lamp) alone has a cheaper way of its own.
+enum Shading { kPixelLit, kVertexLit, kVertexBeamLit, kVertexAndPixelLit, kShadingCount };
 
 // One mesh program per shading and surface pattern, without and with drifting fog.
 constexpr int kProgramsPerFog = kShadingCount * kPatternCount;
@@ -110,6 +110,7 @@ struct MeshUniforms {
     int viewProjection, eye, fog, fogColour, fogNoise, time;
     int ambient, sunDirection, sunColour;
     int lampPosition, lampDirection, lampColour;
+    int beamPosition, beamDirection, beamColour;
 };
 
 struct EffectUniforms {
@@ -130,6 +131,7 @@ struct LightSet {
     std::array<float, 3 * shaders::kLampSlots> lampColour{};
     // Lamps whose light changes too fast across a surface to be taken from its vertices.
     std::array<bool, shaders::kLampSlots> litPerPixel{};
+    int beamSlot = 0;   // the first spot lamp's; slot 0, which lights nothing, when there is none
 
     // A point lamp has no cone: its edge lies below any cosine.
     void Add(const Vec3& position, float range, const Vec3& direction, float coneCosine, const std::array<float, 3>& colour)
@@ -137,6 +139,9 @@ struct LightSet {
         // A cone's edge is sharp, and a lamp shorter than two grid steps fits between vertices.
         litPerPixel[static_cast<std::size_t>(lampCount)] =
             coneCosine > -1.0f || range < 2.0f * MeshRenderer::kVertexLightSpacing;
+        if (coneCosine > -1.0f && beamSlot == 0) {
+            beamSlot = lampCount;
+        }
         const auto n = static_cast<std::ptrdiff_t>(lampCount++);
         std::copy_n(std::array<float, 4>{position.x, position.y, position.z, 1.0f / range}.begin(), 4,
                     lampPosition.begin() + 4 * n);
@@ -152,6 +157,7 @@ constexpr int kCandidateLights = 64;
 struct LampList {
     std::array<std::uint32_t, 2> words{};
     std::array<int, 2> counts{};
+    bool beam = false;   // the beam is among the per-pixel lamps
 
     void Add(std::size_t word, int slot)
     {
@@ -205,7 +211,9 @@ LampList LampsReaching(const LightSet& lights, const Bounds& bounds, bool vertex
             lamps.Add(lamps.counts[0] < 8 ? 0 : 1, i);
         } else {
             // A full per-pixel word hands the rest to the vertices: at most two, as spots are few.
-            lamps.Add(lights.litPerPixel[static_cast<std::size_t>(i)] && lamps.counts[1] < 8 ? 1 : 0, i);
+            const bool perPixel = lights.litPerPixel[static_cast<std::size_t>(i)] && lamps.counts[1] < 8;
+            lamps.Add(perPixel ? 1 : 0, i);
+            lamps.beam = lamps.beam || (perPixel && i == lights.beamSlot);
         }
     }
     return lamps;
@@ -292,8 +300,8 @@ const ShaderProgram* Renderer::State::MeshProgram(int index)
     if (m.Id() != 0) {
         return &m;
     }
-    const std::array<std::string_view, kShadingCount> shadingDefines{"", "#define VERTEX_LIT\n",
-                                                                     "#define VERTEX_LIT\n#define PIXEL_LAMPS\n"};
+    const std::array<std::string_view, kShadingCount> shadingDefines{
+        "", "#define VERTEX_LIT\n", "#define VERTEX_LIT\n#define BEAM\n", "#define VERTEX_LIT\n#define PIXEL_LAMPS\n"};
     const bool drift = index >= kProgramsPerFog;
     const std::string shading(shadingDefines[static_cast<std::size_t>((index % kProgramsPerFog) / kPatternCount)]);
     // The fog's slow parts are worked out per vertex; the patterns want the noise per pixel.
@@ -309,7 +317,7 @@ const ShaderProgram* Renderer::State::MeshProgram(int index)
         m.Uniform("uViewProjection"), m.Uniform("uEye"), m.Uniform("uFog"), m.Uniform("uFogColour"),
         m.Uniform("uFogNoise"), m.Uniform("uTime"), m.Uniform("uAmbient"), m.Uniform("uSunDirection"),
         m.Uniform("uSunColour"), m.Uniform("uLampPosition"), m.Uniform("uLampDirection"),
-        m.Uniform("uLampColour")};
+        m.Uniform("uLampColour"), m.Uniform("uBeamPosition"), m.Uniform("uBeamDirection"), m.Uniform("uBeamColour")};
     return &m;
 }
 
@@ -489,6 +497,10 @@ void Renderer::State::SetMeshUniforms(const MeshUniforms& u, const Mat4& viewPro
     glUniform4fv(u.lampPosition, lights.lampCount, lights.lampPosition.data());
     glUniform4fv(u.lampDirection, lights.lampCount, lights.lampDirection.data());
     glUniform3fv(u.lampColour, lights.lampCount, lights.lampColour.data());
+    const auto beam = static_cast<std::ptrdiff_t>(lights.beamSlot);
+    glUniform4fv(u.beamPosition, 1, lights.lampPosition.data() + 4 * beam);
+    glUniform4fv(u.beamDirection, 1, lights.lampDirection.data() + 4 * beam);
+    glUniform3fv(u.beamColour, 1, lights.lampColour.data() + 3 * beam);
 }
 
 void Renderer::State::DrawMeshes(const Camera& camera, const Mat4& viewProjection)
@@ -496,7 +508,8 @@ void Renderer::State::DrawMeshes(const Camera& camera, const Mat4& viewProjectio
     const Vec3 eye = camera.transform().Position();
     const Vec3 forward = camera.transform().Forward();
     const Frustum frustum(viewProjection);
-    bool anyPixelLamps = false;
+    bool anyBeam = false;
+    bool anyOtherPixelLamps = false;
     const LightSet lights = GatherLights(eye);
     stats.pointLights = lights.pointCount;
     items.clear();
@@ -515,12 +528,16 @@ void Renderer::State::DrawMeshes(const Camera& camera, const Mat4& viewProjectio
         const float depth = (centre - eye).Dot(forward);
         const int pattern = std::clamp(static_cast<int>(renderer->texture), 0, kPatternCount - 1);
         const LampList lamps = LampsReaching(lights, bounds, renderer->vertexLit);
-        anyPixelLamps = anyPixelLamps || (renderer->vertexLit && lamps.counts[1] > 0);
+        if (renderer->vertexLit) {
+            anyBeam = anyBeam || lamps.beam;
+            anyOtherPixelLamps = anyOtherPixelLamps || lamps.counts[1] > (lamps.beam ? 1 : 0);
+        }
         items.push_back({renderer, mesh, bounds, depth, pattern, kPixelLit * kPatternCount + pattern, lamps.words, blended});
     }
-    // Surfaces lit at their vertices share one kind of program a frame, and the other kind is let
-    // go when it changes: a torch switched on and off would otherwise keep both resident.
-    const Shading vertexShading = anyPixelLamps ? kVertexAndPixelLit : kVertexLit;
+    // Surfaces lit at their vertices share one kind of program a frame, and the kind left is let go
+    // when it changes: a torch switched on and off would otherwise keep both resident. The beam's
+    // own way serves while it is the only lamp any of them needs per pixel.
+    const Shading vertexShading = anyOtherPixelLamps ? kVertexAndPixelLit : (anyBeam ? kVertexBeamLit : kVertexLit);
     if (vertexShading != vertexShadingInUse) {
         ReleaseMeshPrograms(vertexShadingInUse);
         vertexShadingInUse = vertexShading;

@@ -66,6 +66,10 @@ uniform vec3 uSunColour;
 uniform vec4 uLampPosition[11];    // xyz, 1 / range
 uniform vec4 uLampDirection[11];   // xyz, cosine of the half cone (below -1 for a point lamp)
 uniform vec3 uLampColour[11];
+// The frame's first spot lamp, for BEAM; slot 0's nothing when there is none.
+uniform vec4 uBeamPosition;
+uniform vec4 uBeamDirection;
+uniform vec3 uBeamColour;
 
 vec3 SunLight(vec3 n)
 {
@@ -127,6 +131,12 @@ out vec3 vNormal;
 #ifdef VERTEX_LIT
 out vec3 vLight;
 out vec3 vUvFog;      // pattern place, fog
+#ifdef BEAM
+// Towards the beam, exact between vertices as it is linear, and its fall-off, which is broad; the
+// cone and the facing are each pixel's. Surfaces lit at their vertices are flat faces.
+out vec4 vBeam;
+flat out vec3 vFaceNormal;
+#endif
 #else
 // The fog's slow parts, worked out at the corners: the drift is far broader than the objects drawn
 // this way. The distance, which changes fastest near the eye, stays per pixel.
@@ -157,6 +167,12 @@ void main()
     vec3 n = normalize(vNormal);
     vLight = SunLight(n) + LampLight(uvec2(aLamps.x, 0u), world.xyz, n);
     vUvFog = vec3(SurfaceUv(n, world.xyz, aSurface.y), FogFactor(world.xyz));
+#ifdef BEAM
+    vec3 toBeam = uBeamPosition.xyz - world.xyz;
+    float fall = clamp(1.0 - length(toBeam) * uBeamPosition.w, 0.0, 1.0);
+    vBeam = vec4(toBeam, fall * fall);
+    vFaceNormal = n;
+#endif
 #else
     vFogParts = vec2(ExponentialFog(length(world.xyz - uEye)), FogDrift(world.xyz));
 #endif
@@ -165,14 +181,19 @@ void main()
 )";
 
 // PATTERN is compiled in, one program per surface pattern, so a pixel pays for its own pattern only.
-// With VERTEX_LIT the light and fog come from the vertices, and PIXEL_LAMPS adds the lamps of the
-// second lamp word per pixel; otherwise both words are one list of lamps, all lit here.
+// With VERTEX_LIT the light and fog come from the vertices; BEAM adds the beam's light, its cone per
+// pixel, and PIXEL_LAMPS instead adds every lamp of the second lamp word per pixel. Otherwise both
+// words are one list of lamps, all lit here.
 const std::string_view kMeshFragment = R"(
 in vec3 vWorld;
 in vec3 vNormal;
 #ifdef VERTEX_LIT
 in vec3 vLight;
 in vec3 vUvFog;
+#ifdef BEAM
+in vec4 vBeam;
+flat in vec3 vFaceNormal;
+#endif
 #else
 in vec2 vFogParts;
 #endif
@@ -226,6 +247,11 @@ void main()
 #ifdef VERTEX_LIT
     vec2 uv = vUvFog.xy;
     vec3 light = vLight;
+#ifdef BEAM
+    vec3 toBeam = normalize(vBeam.xyz);
+    float cone = smoothstep(uBeamDirection.w, mix(uBeamDirection.w, 1.0, 0.35), dot(-toBeam, uBeamDirection.xyz));
+    light += uBeamColour * (cone * vBeam.w * max(dot(vFaceNormal, toBeam), 0.0));
+#endif
 #ifdef PIXEL_LAMPS
     light += LampLight(uvec2(vLamps.y, 0u), vWorld, FacingNormal());
 #endif
