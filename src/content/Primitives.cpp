@@ -75,16 +75,16 @@ SceneObject& Primitives::TiledSolidBox(Engine& engine, std::string name, const L
     object.transform().SetLocalRotation(localRotation);
     object.transform().SetLocalScale(size);
     object.AddComponent<BoxCollider>().size = Vec3::One();
-    const auto cellsAlong = [tileSize](float extent) {
-        return std::max(1, static_cast<int>(std::ceil(std::abs(extent) / std::max(tileSize, 0.1f))));
+    // How many pieces no longer than `most` cut `extent`.
+    const auto piecesOf = [](float extent, float most) {
+        return std::max(1, static_cast<int>(std::ceil(std::abs(extent) / std::max(most, 0.1f))));
     };
-    const std::array<int, 3> cells{cellsAlong(size.x), cellsAlong(size.y), cellsAlong(size.z)};
-    const auto divisionsAlong = [](float extent, int cellCount) {
-        const float cellExtent = std::abs(extent) / static_cast<float>(cellCount);
-        return std::max(1, static_cast<int>(std::ceil(cellExtent / MeshRenderer::kVertexLightSpacing)));
+    const std::array<int, 3> cells{piecesOf(size.x, tileSize), piecesOf(size.y, tileSize), piecesOf(size.z, tileSize)};
+    const auto divisionsOf = [&](float extent, int cellCount) {
+        return piecesOf(extent / static_cast<float>(cellCount), MeshRenderer::kVertexLightSpacing);
     };
-    const std::array<int, 3> divisions{divisionsAlong(size.x, cells[0]), divisionsAlong(size.y, cells[1]),
-                                       divisionsAlong(size.z, cells[2])};
+    const std::array<int, 3> divisions{divisionsOf(size.x, cells[0]), divisionsOf(size.y, cells[1]),
+                                       divisionsOf(size.z, cells[2])};
     for (int x = 0; x < cells[0]; ++x) {
         for (int y = 0; y < cells[1]; ++y) {
             for (int z = 0; z < cells[2]; ++z) {

@@ -63,6 +63,8 @@ enum Shading { kPixelLit, kVertexLit, kVertexBeamLit, kVertexAndPixelLit, kShadi
 constexpr int kProgramsPerFog = kShadingCount * kPatternCount;
 constexpr int kMeshProgramCount = kProgramsPerFog * 2;
 
+constexpr Shading ShadingOfProgram(int index) { return static_cast<Shading>((index % kProgramsPerFog) / kPatternCount); }
+
 struct DrawItem {
     const MeshRenderer* renderer;
     const Mesh* mesh;
@@ -303,13 +305,13 @@ const ShaderProgram* Renderer::State::MeshProgram(int index)
     const std::array<std::string_view, kShadingCount> shadingDefines{
         "", "#define VERTEX_LIT\n", "#define VERTEX_LIT\n#define BEAM\n", "#define VERTEX_LIT\n#define PIXEL_LAMPS\n"};
     const bool drift = index >= kProgramsPerFog;
-    const std::string shading(shadingDefines[static_cast<std::size_t>((index % kProgramsPerFog) / kPatternCount)]);
+    const std::string shading(shadingDefines[static_cast<std::size_t>(ShadingOfProgram(index))]);
+    const std::string shared =
+        std::string(shaders::kNoise) + std::string(shaders::kFog) + std::string(shaders::kSurface);
     // The fog's slow parts are worked out per vertex; the patterns want the noise per pixel.
-    const std::string vertex = (drift ? kDriftDefine : std::string()) + shading + std::string(shaders::kNoise) +
-                               std::string(shaders::kFog) + std::string(shaders::kSurface) +
-                               std::string(shaders::kMeshVertex);
-    const std::string prelude = shading + "#define PATTERN " + std::to_string(index % kPatternCount) + "\n" +
-                                std::string(shaders::kNoise) + std::string(shaders::kSurface);
+    const std::string vertex =
+        (drift ? kDriftDefine : std::string()) + shading + shared + std::string(shaders::kMeshVertex);
+    const std::string prelude = shading + "#define PATTERN " + std::to_string(index % kPatternCount) + "\n" + shared;
     if (!m.Build("mesh " + std::to_string(index), vertex, shaders::kMeshFragment, error, prelude)) {
         return nullptr;
     }
@@ -369,7 +371,7 @@ bool Renderer::State::Build()
 void Renderer::State::ReleaseMeshPrograms(Shading shading)
 {
     for (int index = 0; index < kMeshProgramCount; ++index) {
-        if ((index % kProgramsPerFog) / kPatternCount == shading) {
+        if (ShadingOfProgram(index) == shading) {
             meshPrograms[static_cast<std::size_t>(index)].Release();
         }
     }

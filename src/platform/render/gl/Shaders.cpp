@@ -77,10 +77,9 @@ vec3 SunLight(vec3 n)
 }
 
 // The lamps in `lamps`, a slot number every four bits from the lowest of x on into y, each once,
-// ended by a 0: the rasteriser
-// runs a loop's body once more after its last lane is done, so the test comes at the end, and an
-// empty list runs the body once over slot 0. One inverse square root per lamp rather than a length
-// and two divisions.
+// ended by a 0: the rasteriser runs a loop's body once more after its last lane is done, so the test
+// comes at the end, and an empty list runs the body once over slot 0. One inverse square root per
+// lamp rather than a length and two divisions.
 vec3 LampLight(uvec2 lamps, vec3 world, vec3 n)
 {
     vec3 light = vec3(0.0);
@@ -202,10 +201,6 @@ flat in vec3 vEmissive;
 flat in float vSurfaceScale;
 flat in uvec2 vLamps;
 
-uniform vec3 uEye;
-uniform vec4 uFog;
-uniform vec3 uFogColour;
-
 out vec4 fragColour;
 
 float Pattern(vec2 p)
@@ -260,8 +255,7 @@ void main()
     vec3 n = FacingNormal();
     vec2 uv = SurfaceUv(n, vWorld, vSurfaceScale);
     vec3 light = SunLight(n) + LampLight(vLamps, vWorld, n);
-    float distance = length(vWorld - uEye);
-    float linear = clamp((distance - uFog.x) * uFog.y, 0.0, 1.0);
+    float linear = LinearFog(length(vWorld - uEye));
     float fog = clamp((uFog.w < 0.5 ? 0.0 : (uFog.w < 1.5 ? linear : vFogParts.x)) * vFogParts.y, 0.0, 1.0);
 #endif
 #if PATTERN > 0

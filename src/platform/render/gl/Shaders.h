@@ -9,8 +9,8 @@ namespace zv::shaders {
 extern const std::string_view kNoise;
 extern const std::string_view kFog;
 // Lit meshes, drawn instanced: per-instance model matrix, colour, emissive, surface pattern and the
-// slots of the lamps that reach the instance. Both shaders want kSurface before them (the vertex
-// shader after the fog prelude); the fragment shader wants PATTERN defined (0 plain, 1 noise, ...
+// slots of the lamps that reach the instance. Both shaders want kNoise, kFog and kSurface before
+// them; the fragment shader wants PATTERN defined (0 plain, 1 noise, ...
 // 5 planks, as SurfaceTexture). VERTEX_LIT, in both, lights at the vertices; with it, BEAM adds the
 // frame's first spot lamp, or PIXEL_LAMPS every lamp still lit per pixel.
 extern const std::string_view kSurface;
