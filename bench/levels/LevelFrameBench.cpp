@@ -1,6 +1,8 @@
 #include "content/GameContent.h"
+#include "level/ToolsController.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
+#include "platform/core/SceneObject.h"
 #include "platform/prefs/PreferenceStore.h"
 #include "platform/render/QualitySettings.h"
 #include "platform/render/gl/Renderer.h"
@@ -18,9 +20,50 @@
 
 #include <sys/resource.h>
 
-// Draws each level from its start for a while at 1280x720 on the highest quality level and prints
-// frames per second (median of the runs). Frames advance game time by a fixed 1/60 s, so every run
-// draws the same pictures; only the drawing is timed.
+namespace {
+
+constexpr float kFrameTime = 1.0f / 60.0f;
+
+void SwitchTorchOn(const zv::Engine& engine)
+{
+    const zv::SceneObject* tools = engine.FindObject("Tools");
+    const auto* controller = tools != nullptr ? tools->GetComponent<zv::ToolsController>() : nullptr;
+    if (controller != nullptr && controller->torch != nullptr) {
+        controller->torch->SetActive(true);
+    }
+}
+
+// Frames per second over `frames` frames from the level's start, the median of `runs` runs. The torch
+// is lit as a player lights it in a dark level, and is then the frame's spot lamp.
+double MedianRate(zv::Engine& engine, zv::Window& window, int scene, bool torchOn, int frames, int runs)
+{
+    std::vector<double> rates;
+    for (int run = 0; run < runs; ++run) {
+        engine.LoadSceneNow(scene);
+        if (torchOn) {
+            SwitchTorchOn(engine);
+        }
+        for (int i = 0; i < 10; ++i) {
+            engine.RunFrame(kFrameTime);
+            window.Swap();
+        }
+        const auto start = std::chrono::steady_clock::now();
+        for (int i = 0; i < frames; ++i) {
+            engine.RunFrame(kFrameTime);
+            window.Swap();
+        }
+        const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        rates.push_back(frames / seconds);
+    }
+    std::sort(rates.begin(), rates.end());
+    return rates[rates.size() / 2];
+}
+
+} // namespace
+
+// Draws each level from its start for a while at 1280x720 on the highest quality level, with the torch
+// off and then on, and prints frames per second. Frames advance game time by a fixed 1/60 s, so every
+// run draws the same pictures; only the drawing is timed.
 int main(int argc, char** argv)
 {
     const int frames = argc > 1 ? std::atoi(argv[1]) : 240;
@@ -52,26 +95,13 @@ int main(int argc, char** argv)
 
     std::printf("level  frames/s (median of %d runs of %d frames, 1280x720, quality 2)  instances  draws\n", runs,
                 frames);
-    for (const zv::LevelFile& level : context->levels) {
-        std::vector<double> rates;
-        for (int run = 0; run < runs; ++run) {
-            engine.LoadSceneNow(level.scene);
-            for (int i = 0; i < 10; ++i) {
-                engine.RunFrame(1.0f / 60.0f);
-                window->Swap();
-            }
-            const auto start = std::chrono::steady_clock::now();
-            for (int i = 0; i < frames; ++i) {
-                engine.RunFrame(1.0f / 60.0f);
-                window->Swap();
-            }
-            const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-            rates.push_back(frames / seconds);
+    for (const bool torchOn : {false, true}) {
+        for (const zv::LevelFile& level : context->levels) {
+            const double rate = MedianRate(engine, *window, level.scene, torchOn, frames, runs);
+            const zv::Renderer::FrameStats& last = renderer.LastFrame();
+            std::printf("%5d  %8.1f  %-16s %-9s %9d %6d\n", level.scene, rate, level.name.c_str(),
+                        torchOn ? "torch on" : "", last.meshInstances, last.meshDrawCalls);
         }
-        std::sort(rates.begin(), rates.end());
-        const zv::Renderer::FrameStats& last = renderer.LastFrame();
-        std::printf("%5d  %8.1f  %-16s %9d %6d\n", level.scene, rates[rates.size() / 2], level.name.c_str(),
-                    last.meshInstances, last.meshDrawCalls);
     }
     renderer.Shutdown();
     // The peak over the whole run: every level was loaded and drawn, so this is the worst level's.

@@ -111,13 +111,15 @@ struct Frustum {
 struct MeshUniforms {
     int viewProjection, eye, fog, fogColour, fogNoise, time;
     int ambient, sunDirection, sunColour;
-    int lampPosition, lampDirection, lampColour;
-    int beamPosition, beamDirection, beamColour;
+    int lampPosition, lampCone, lampColour;
+    int beamPosition, beamCone, beamColour;
 };
 
 struct EffectUniforms {
     int viewProjection, eye, fog, fogColour, fogNoise, time;
 };
+
+constexpr float kConeSoftEdge = 0.35f;
 
 // Point and spot lamps share one list; slot 0 is a lamp that adds nothing, for the shader's loop
 // to run once over where no lamp reaches.
@@ -130,6 +132,7 @@ struct LightSet {
     int lampCount = 1;
     std::array<float, 4 * shaders::kLampSlots> lampPosition{0.0f, 0.0f, 0.0f, 1e6f};
     std::array<float, 4 * shaders::kLampSlots> lampDirection{};
+    std::array<float, 4 * shaders::kLampSlots> lampCone{};
     std::array<float, 3 * shaders::kLampSlots> lampColour{};
     // Lamps whose light changes too fast across a surface to be taken from its vertices.
     std::array<bool, shaders::kLampSlots> litPerPixel{};
@@ -149,6 +152,12 @@ struct LightSet {
                     lampPosition.begin() + 4 * n);
         std::copy_n(std::array<float, 4>{direction.x, direction.y, direction.z, coneCosine}.begin(), 4,
                     lampDirection.begin() + 4 * n);
+        // The cone's soft edge runs from its cosine a third of the way to straight ahead; the shader
+        // takes the axis and the edge's start already divided by the edge's width.
+        const float edgeScale = 1.0f / (kConeSoftEdge * (1.0f - coneCosine));
+        const Vec3 scaledAxis = direction * edgeScale;
+        std::copy_n(std::array<float, 4>{scaledAxis.x, scaledAxis.y, scaledAxis.z, coneCosine * edgeScale}.begin(), 4,
+                    lampCone.begin() + 4 * n);
         std::copy_n(colour.begin(), 3, lampColour.begin() + 3 * n);
     }
 };
@@ -318,8 +327,8 @@ const ShaderProgram* Renderer::State::MeshProgram(int index)
     meshUniforms[static_cast<std::size_t>(index)] = {
         m.Uniform("uViewProjection"), m.Uniform("uEye"), m.Uniform("uFog"), m.Uniform("uFogColour"),
         m.Uniform("uFogNoise"), m.Uniform("uTime"), m.Uniform("uAmbient"), m.Uniform("uSunDirection"),
-        m.Uniform("uSunColour"), m.Uniform("uLampPosition"), m.Uniform("uLampDirection"),
-        m.Uniform("uLampColour"), m.Uniform("uBeamPosition"), m.Uniform("uBeamDirection"), m.Uniform("uBeamColour")};
+        m.Uniform("uSunColour"), m.Uniform("uLampPosition"), m.Uniform("uLampCone"),
+        m.Uniform("uLampColour"), m.Uniform("uBeamPosition"), m.Uniform("uBeamCone"), m.Uniform("uBeamColour")};
     return &m;
 }
 
@@ -497,11 +506,11 @@ void Renderer::State::SetMeshUniforms(const MeshUniforms& u, const Mat4& viewPro
     glUniform3fv(u.sunDirection, 1, lights.sunDirection.data());
     glUniform3fv(u.sunColour, 1, lights.sunColour.data());
     glUniform4fv(u.lampPosition, lights.lampCount, lights.lampPosition.data());
-    glUniform4fv(u.lampDirection, lights.lampCount, lights.lampDirection.data());
+    glUniform4fv(u.lampCone, lights.lampCount, lights.lampCone.data());
     glUniform3fv(u.lampColour, lights.lampCount, lights.lampColour.data());
     const auto beam = static_cast<std::ptrdiff_t>(lights.beamSlot);
     glUniform4fv(u.beamPosition, 1, lights.lampPosition.data() + 4 * beam);
-    glUniform4fv(u.beamDirection, 1, lights.lampDirection.data() + 4 * beam);
+    glUniform4fv(u.beamCone, 1, lights.lampCone.data() + 4 * beam);
     glUniform3fv(u.beamColour, 1, lights.lampColour.data() + 3 * beam);
 }
 

@@ -64,16 +64,25 @@ uniform vec3 uSunDirection;
 uniform vec3 uSunColour;
 // Point and spot lamps alike; slot 0 lights nothing.
 uniform vec4 uLampPosition[11];    // xyz, 1 / range
-uniform vec4 uLampDirection[11];   // xyz, cosine of the half cone (below -1 for a point lamp)
+// The cone's axis and the cosine where its soft edge starts, both over the edge's width: no division
+// per pixel. A point lamp's edge starts past any cosine.
+uniform vec4 uLampCone[11];
 uniform vec3 uLampColour[11];
 // The frame's first spot lamp, for BEAM; slot 0's nothing when there is none.
 uniform vec4 uBeamPosition;
-uniform vec4 uBeamDirection;
+uniform vec4 uBeamCone;
 uniform vec3 uBeamColour;
 
 vec3 SunLight(vec3 n)
 {
     return uAmbient + uSunColour * max(dot(n, -uSunDirection), 0.0);
+}
+
+// A smoothstep across a cone's soft edge, `along` being the cosine from the axis over the edge's width.
+float ConeEdge(float along, float start)
+{
+    float t = clamp(along - start, 0.0, 1.0);
+    return t * t * (3.0 - 2.0 * t);
 }
 
 // The lamps in `lamps`, a slot number every four bits from the lowest of x on into y, each once,
@@ -87,14 +96,13 @@ vec3 LampLight(uvec2 lamps, vec3 world, vec3 n)
         int lamp = int(lamps.x & 15u);
         lamps = uvec2((lamps.x >> 4) | (lamps.y << 28), lamps.y >> 4);
         vec4 position = uLampPosition[lamp];
-        vec4 direction = uLampDirection[lamp];
+        vec4 cone = uLampCone[lamp];
         vec3 toLight = position.xyz - world;
         float squared = max(dot(toLight, toLight), 1e-8);
         float inverse = inversesqrt(squared);
         vec3 l = toLight * inverse;
         float fall = clamp(1.0 - squared * inverse * position.w, 0.0, 1.0);
-        float cone = smoothstep(direction.w, mix(direction.w, 1.0, 0.35), dot(-l, direction.xyz));
-        light += uLampColour[lamp] * (cone * fall * fall * max(dot(n, l), 0.0));
+        light += uLampColour[lamp] * (ConeEdge(dot(-l, cone.xyz), cone.w) * fall * fall * max(dot(n, l), 0.0));
     } while (lamps.x != 0u);
     return light;
 }
@@ -131,10 +139,11 @@ out vec3 vNormal;
 out vec3 vLight;
 out vec3 vUvFog;      // pattern place, fog
 #ifdef BEAM
-// Towards the beam, exact between vertices as it is linear, and its fall-off, which is broad; the
-// cone and the facing are each pixel's. Surfaces lit at their vertices are flat faces.
-out vec4 vBeam;
-flat out vec3 vFaceNormal;
+// Towards the beam, and its distance along the cone's axis and along the normal: all three linear in
+// the position across a flat face, so exact between vertices; each pixel only divides them by its
+// own distance. Then the fall-off, which is broad.
+out vec3 vBeam;
+out vec3 vBeamParts;   // along the axis over the cone's edge width, along the normal, fall-off
 #endif
 #else
 // The fog's slow parts, worked out at the corners: the drift is far broader than the objects drawn
@@ -169,8 +178,8 @@ void main()
 #ifdef BEAM
     vec3 toBeam = uBeamPosition.xyz - world.xyz;
     float fall = clamp(1.0 - length(toBeam) * uBeamPosition.w, 0.0, 1.0);
-    vBeam = vec4(toBeam, fall * fall);
-    vFaceNormal = n;
+    vBeam = toBeam;
+    vBeamParts = vec3(dot(-toBeam, uBeamCone.xyz), dot(n, toBeam), fall * fall);
 #endif
 #else
     vFogParts = vec2(ExponentialFog(length(world.xyz - uEye)), FogDrift(world.xyz));
@@ -190,8 +199,8 @@ in vec3 vNormal;
 in vec3 vLight;
 in vec3 vUvFog;
 #ifdef BEAM
-in vec4 vBeam;
-flat in vec3 vFaceNormal;
+in vec3 vBeam;
+in vec3 vBeamParts;
 #endif
 #else
 in vec2 vFogParts;
@@ -243,9 +252,9 @@ void main()
     vec2 uv = vUvFog.xy;
     vec3 light = vLight;
 #ifdef BEAM
-    vec3 toBeam = normalize(vBeam.xyz);
-    float cone = smoothstep(uBeamDirection.w, mix(uBeamDirection.w, 1.0, 0.35), dot(-toBeam, uBeamDirection.xyz));
-    light += uBeamColour * (cone * vBeam.w * max(dot(vFaceNormal, toBeam), 0.0));
+    float inverseDistance = inversesqrt(max(dot(vBeam, vBeam), 1e-8));
+    float facing = max(vBeamParts.y * inverseDistance, 0.0);
+    light += uBeamColour * (ConeEdge(vBeamParts.x * inverseDistance, uBeamCone.w) * vBeamParts.z * facing);
 #endif
 #ifdef PIXEL_LAMPS
     light += LampLight(uvec2(vLamps.y, 0u), vWorld, FacingNormal());
