@@ -139,11 +139,11 @@ out vec3 vNormal;
 out vec3 vLight;
 out vec3 vUvFog;      // pattern place, fog
 #ifdef BEAM
-// Towards the beam, and its distance along the cone's axis and along the normal: all three linear in
-// the position across a flat face, so exact between vertices; each pixel only divides them by its
-// own distance. Then the fall-off, which is broad.
+// Towards the beam, and its distance along the cone's axis: linear in the position, so exact between
+// vertices; each pixel only divides them by its own distance. The distance along the normal, linear
+// too across a flat face, carries the fall-off, which is broad.
 out vec3 vBeam;
-out vec3 vBeamParts;   // along the axis over the cone's edge width, along the normal, fall-off
+out vec2 vBeamParts;   // along the axis over the cone's edge width; along the normal times the fall-off
 #endif
 #else
 // The fog's slow parts, worked out at the corners: the drift is far broader than the objects drawn
@@ -179,7 +179,7 @@ void main()
     vec3 toBeam = uBeamPosition.xyz - world.xyz;
     float fall = clamp(1.0 - length(toBeam) * uBeamPosition.w, 0.0, 1.0);
     vBeam = toBeam;
-    vBeamParts = vec3(dot(-toBeam, uBeamCone.xyz), dot(n, toBeam), fall * fall);
+    vBeamParts = vec2(dot(-toBeam, uBeamCone.xyz), dot(n, toBeam) * fall * fall);
 #endif
 #else
     vFogParts = vec2(ExponentialFog(length(world.xyz - uEye)), FogDrift(world.xyz));
@@ -200,7 +200,7 @@ in vec3 vLight;
 in vec3 vUvFog;
 #ifdef BEAM
 in vec3 vBeam;
-in vec3 vBeamParts;
+in vec2 vBeamParts;
 #endif
 #else
 in vec2 vFogParts;
@@ -253,8 +253,8 @@ void main()
     vec3 light = vLight;
 #ifdef BEAM
     float inverseDistance = inversesqrt(max(dot(vBeam, vBeam), 1e-8));
-    float facing = max(vBeamParts.y * inverseDistance, 0.0);
-    light += uBeamColour * (ConeEdge(vBeamParts.x * inverseDistance, uBeamCone.w) * vBeamParts.z * facing);
+    float facingFall = max(vBeamParts.y * inverseDistance, 0.0);
+    light += uBeamColour * (ConeEdge(vBeamParts.x * inverseDistance, uBeamCone.w) * facingFall);
 #endif
 #ifdef PIXEL_LAMPS
     light += LampLight(uvec2(vLamps.y, 0u), vWorld, FacingNormal());
