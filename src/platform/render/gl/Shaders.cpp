@@ -65,7 +65,7 @@ uniform vec3 uSunColour;
 // Point and spot lamps alike; slot 0 lights nothing.
 uniform vec4 uLampPosition[11];    // xyz, 1 / range
 // The cone's axis and the cosine where its soft edge starts, both over the edge's width: no division
-// per pixel. A point lamp's edge starts past any cosine.
+// per pixel. A point lamp has no axis, and its edge lies below any cosine: it lights all round.
 uniform vec4 uLampCone[11];
 uniform vec3 uLampColour[11];
 // The frame's first spot lamp, for BEAM; slot 0's nothing when there is none.
