@@ -112,6 +112,29 @@ TEST_F(PhysicsTest, FastSmallBodyWithContinuousCollisionStopsAtThinWall)
     EXPECT_NEAR(wallLog.lastPoints[0].normal.x, 1.0f, 1e-3f);
 }
 
+// More balls resting on a floor than Bullet's pools hold contacts for: the rest come from the heap,
+// and every ball lands and is heard to touch the floor once.
+TEST_F(PhysicsTest, MoreContactsThanThePoolsHoldAreAllMade)
+{
+    constexpr int kSide = 34;
+    static_assert(kSide * kSide > PhysicsWorld::kContactPoolSize);
+    Box("floor", {0.0f, -0.5f, 0.0f}, {40.0f, 1.0f, 40.0f});
+    std::vector<RigidBody*> balls;
+    std::vector<Recorder*> logs;
+    for (int i = 0; i < kSide * kSide; ++i) {
+        const Vec3 at{static_cast<float>(i % kSide - kSide / 2) * 0.7f, 0.5f, static_cast<float>(i / kSide - kSide / 2) * 0.7f};
+        balls.push_back(&Ball("ball", at, 0.25f));
+        logs.push_back(&balls.back()->object().AddComponent<Recorder>());
+    }
+
+    Steps(100);
+    for (std::size_t i = 0; i < balls.size(); ++i) {
+        SCOPED_TRACE(testing::Message() << "ball " << i);
+        EXPECT_NEAR(balls[i]->transform().Position().y, 0.25f, 0.02f);
+        EXPECT_EQ(logs[i]->contacts, 1);
+    }
+}
+
 TEST_F(PhysicsTest, ContactBegunOnceWithPointsAndNormalsForBothSides)
 {
     SceneObject& floor = Box("floor", {0.0f, -0.5f, 0.0f}, {10.0f, 1.0f, 10.0f});

@@ -19,6 +19,11 @@ class RigidBody;
 // bodies back to their transforms, then reports contacts begun and triggers entered and left.
 class PhysicsWorld : public EngineSystem {
 public:
+    // Contact manifolds and pair algorithms Bullet keeps ready in pools; past them it takes from the
+    // heap. Its own default of 4096 of each is written through when made, 4.4 MB resident, while
+    // a level's crowd, even a benchmark's 500 chasers, touches a few hundred pairs.
+    static constexpr int kContactPoolSize = 1024;
+
     PhysicsWorld();
     ~PhysicsWorld() override;
     PhysicsWorld(const PhysicsWorld&) = delete;

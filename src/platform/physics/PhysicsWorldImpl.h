@@ -38,7 +38,15 @@ struct PhysicsWorld::Impl {
         ContactPoint point;  // normal from the other towards the motor
     };
 
-    btDefaultCollisionConfiguration configuration;
+    static btDefaultCollisionConstructionInfo CollisionPools()
+    {
+        btDefaultCollisionConstructionInfo info;
+        info.m_defaultMaxPersistentManifoldPoolSize = kContactPoolSize;
+        info.m_defaultMaxCollisionAlgorithmPoolSize = kContactPoolSize;
+        return info;
+    }
+
+    btDefaultCollisionConfiguration configuration{CollisionPools()};
     btCollisionDispatcher dispatcher{&configuration};
     btDbvtBroadphase broadphase;
     btSequentialImpulseConstraintSolver solver;
