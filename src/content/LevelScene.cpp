@@ -144,17 +144,17 @@ void BuildVolumes(Engine& engine, const std::vector<LevelFile::Volume>& volumes,
         SceneObject& object = engine.CreateObject(tag);
         object.tag = tag;
         object.transform().SetPosition(volume.position);
-        object.transform().SetLocalScale(volume.size);
         auto& collider = object.AddComponent<BoxCollider>();
+        collider.size = volume.size;
         collider.isTrigger = true;
         collider.charactersOnly = true;  // only the player's body reacts to these volumes
         if (visible) {
             Primitives::Look look;
             look.colour = colour;
             look.emissive = {colour.r * 0.4f, colour.g * 0.4f, colour.b * 0.4f, 1.0f};
-            // A thin mark on the floor shows where the volume lies.
-            Primitives::Model(engine, "Mark", Primitives::UnitBox(), look, {0.0f, -0.5f + 0.01f, 0.0f},
-                              {1.0f, 0.02f / volume.size.y, 1.0f}, &object.transform());
+            // A thin mark on the floor shows where the volume lies; a long one is tiled like the floor.
+            Primitives::TiledBox(engine, "Mark", look, {0.0f, -volume.size.y * 0.5f + 0.01f, 0.0f},
+                                 {volume.size.x, 0.02f, volume.size.z}, kRenderTileSize, &object.transform());
         }
     }
 }

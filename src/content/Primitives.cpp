@@ -70,11 +70,18 @@ SceneObject& Primitives::SolidBox(Engine& engine, std::string name, const Look& 
 SceneObject& Primitives::TiledSolidBox(Engine& engine, std::string name, const Look& look, const Vec3& localPosition,
                                        const Vec3& size, float tileSize, Transform* parent, const Quat& localRotation)
 {
+    SceneObject& object = TiledBox(engine, std::move(name), look, localPosition, size, tileSize, parent, localRotation);
+    object.AddComponent<BoxCollider>().size = Vec3::One();
+    return object;
+}
+
+SceneObject& Primitives::TiledBox(Engine& engine, std::string name, const Look& look, const Vec3& localPosition,
+                                  const Vec3& size, float tileSize, Transform* parent, const Quat& localRotation)
+{
     SceneObject& object = engine.CreateObject(std::move(name), parent);
     object.transform().SetLocalPosition(localPosition);
     object.transform().SetLocalRotation(localRotation);
     object.transform().SetLocalScale(size);
-    object.AddComponent<BoxCollider>().size = Vec3::One();
     // How many pieces no longer than `most` cut `extent`.
     const auto piecesOf = [](float extent, float most) {
         return std::max(1, static_cast<int>(std::ceil(std::abs(extent) / std::max(most, 0.1f))));

@@ -46,9 +46,15 @@ public:
                                  const Vec3& size, Transform* parent = nullptr,
                                  const Quat& localRotation = Quat::Identity());
 
-    // A solid box as above whose drawn surface is cut into tiles no longer than `tileSize` on a side,
-    // each drawn on its own: the renderer then gives each tile only the lamps that reach it. Each
-    // tile's faces are gridded finely enough to be lit at their vertices. The collider stays one box.
+    // A box whose drawn surface is cut into tiles no longer than `tileSize` on a side, each drawn on
+    // its own: the renderer then gives each tile only the lamps that reach it. Each tile's faces are
+    // gridded finely enough to be lit at their vertices. No collider; `size` is in the world's units,
+    // so the parent, if any, is not scaled.
+    static SceneObject& TiledBox(Engine& engine, std::string name, const Look& look, const Vec3& localPosition,
+                                 const Vec3& size, float tileSize, Transform* parent = nullptr,
+                                 const Quat& localRotation = Quat::Identity());
+
+    // A tiled box as above with one box collider of its whole size.
     static SceneObject& TiledSolidBox(Engine& engine, std::string name, const Look& look, const Vec3& localPosition,
                                       const Vec3& size, float tileSize, Transform* parent = nullptr,
                                       const Quat& localRotation = Quat::Identity());

@@ -303,6 +303,30 @@ TEST_F(RenderGlTest, SpotLampLightsTheEndOfAWideWallItsConeReaches)
     EXPECT_NEAR(litEnd[1], litEnd[0], litEnd[0] / 10);
 }
 
+// Small things are lit at their vertices without being gridded for it, long ones are not: a lamp
+// over the middle of a 10 m bar lights the middle, which no vertex of the bar comes near.
+TEST_F(RenderGlTest, SmallThingsAreLitAtTheirVerticesAndLongOnesPerPixel)
+{
+    SceneObject& eye = engine_.CreateObject("eye");
+    eye.tag = std::string(Camera::kMainTag);
+    eye.AddComponent<Camera>().background = {0.0f, 0.0f, 0.0f, 1.0f};
+    AddBox({-1.5f, 1.0f, 7.0f}, {0.9f, 0.9f, 0.9f, 1.0f});
+    SceneObject& bar = engine_.CreateObject("bar");
+    bar.transform().SetPosition({0.0f, 0.0f, 6.0f});
+    bar.transform().SetLocalScale({10.0f, 0.3f, 0.3f});
+    MeshRenderer& barRenderer = bar.AddComponent<MeshRenderer>();
+    barRenderer.mesh = std::make_shared<const Mesh>(Mesh::Box({1.0f, 1.0f, 1.0f}));
+    barRenderer.colour = {0.9f, 0.9f, 0.9f, 1.0f};
+    AddLamp(engine_, LightKind::Point, {0.0f, 0.6f, 5.4f}, 5.5f, 2.0f);
+
+    const Picture shot = Shot("small_and_long.png");
+    EXPECT_GT(Brightness(OnWall(shot, 0.0f, 0.0f)), 150) << "the bar under the lamp";
+    EXPECT_LT(Brightness(OnWall(shot, 4.5f, 0.0f)), 30) << "the bar's end, at the lamp's reach";
+    // The box's face is half a metre further than the bar's: its middle shows nearer the centre.
+    EXPECT_GT(Brightness(OnWall(shot, -1.5f * 5.9f / 6.5f, 1.0f * 5.9f / 6.5f)), 60) << "the small box beside the lamp";
+    EXPECT_EQ(renderer_->LastFrame().meshPrograms, 2) << "one program per pixel for the bar, one at vertices for the box";
+}
+
 // Switching a torch on and off changes how surfaces lit at their vertices are drawn; the programs
 // for the way no longer drawn are let go rather than kept beside the new ones.
 TEST_F(RenderGlTest, TogglingATorchKeepsOneKindOfVertexLitProgram)

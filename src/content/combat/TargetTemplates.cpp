@@ -13,6 +13,8 @@ namespace zv {
 
 namespace {
 
+constexpr float kRailTile = 8.0f;
+
 const Primitives::Look kWood{{0.42f, 0.3f, 0.18f, 1.0f}, SurfaceTexture::Planks, 3.0f, {0.0f, 0.0f, 0.0f, 1.0f}};
 const Primitives::Look kPaper{{0.85f, 0.82f, 0.72f, 1.0f}, SurfaceTexture::Plain, 1.0f, {0.0f, 0.0f, 0.0f, 1.0f}};
 const Primitives::Look kRed{{0.7f, 0.1f, 0.08f, 1.0f}, SurfaceTexture::Plain, 1.0f, {0.05f, 0.0f, 0.0f, 1.0f}};
@@ -111,7 +113,7 @@ void TargetTemplates::Register(Engine& engine)
 
     engine.templates().Register(std::string(CombatContent::kMovingTarget), [](Engine& e) -> SceneObject& {
         SceneObject& root = e.CreateObject(std::string(CombatContent::kMovingTarget));
-        Primitives::Model(e, "Rail", Primitives::UnitBox(), kDark, {0.0f, 0.05f, 0.0f}, {4.4f, 0.1f, 0.2f}, &root.transform());
+        Primitives::TiledBox(e, "Rail", kDark, {0.0f, 0.05f, 0.0f}, {4.4f, 0.1f, 0.2f}, kRailTile, &root.transform());
         SceneObject& carriage = e.CreateObject("Carriage", &root.transform());
         carriage.AddComponent<Animator>().controller = SlideController();
         Primitives::Model(e, "Trolley", Primitives::UnitBox(), kDark, {0.0f, 0.15f, 0.0f}, {0.5f, 0.12f, 0.3f}, &carriage.transform());

@@ -24,7 +24,8 @@ public:
     float textureScale = 1.0f;  // pattern repeats per world unit
     // Lit at its vertices rather than per pixel, which costs the rasteriser far less: only for meshes
     // whose vertices lie no further apart than kVertexLightSpacing in the world, across which
-    // lamplight is near linear. Spot lamps and short lamps still light it per pixel.
+    // lamplight is near linear. Spot lamps and short lamps still light it per pixel. Things no bigger
+    // than that are lit at their vertices without it.
     bool vertexLit = false;
     static constexpr float kVertexLightSpacing = 2.5f;
     bool castShadows = true;

@@ -74,6 +74,7 @@ struct DrawItem {
     int program;        // among the programs of one fog: shading, then pattern
     std::array<std::uint32_t, 2> lamps;
     bool blended;
+    bool vertexLit;
 };
 
 constexpr float kDepthBand = 8.0f;
@@ -175,6 +176,15 @@ struct LampList {
         words[word] |= static_cast<std::uint32_t>(slot) << (4 * counts[word]++);
     }
 };
+
+// What is gridded for it, and things no bigger than a grid step, whose vertices lie as close: light
+// changes little across either. Where a rounded mesh's pattern turns from one plane to the next, it
+// is blended across a triangle rather than cut along a line, which its small size hides.
+bool LitAtVertices(const MeshRenderer& renderer, const Bounds& bounds)
+{
+    const Vec3 size = bounds.max - bounds.min;
+    return renderer.vertexLit || std::max({size.x, size.y, size.z}) <= MeshRenderer::kVertexLightSpacing;
+}
 
 // True when the sphere round `bounds` lies wholly outside a spot lamp's cone: a torch's range reaches
 // far, but its beam only a part of what it reaches.
@@ -538,12 +548,14 @@ void Renderer::State::DrawMeshes(const Camera& camera, const Mat4& viewProjectio
         // From the middle of what is drawn: a box's tiles all sit at the box's own position.
         const float depth = (centre - eye).Dot(forward);
         const int pattern = std::clamp(static_cast<int>(renderer->texture), 0, kPatternCount - 1);
-        const LampList lamps = LampsReaching(lights, bounds, renderer->vertexLit);
-        if (renderer->vertexLit) {
+        const bool vertexLit = LitAtVertices(*renderer, bounds);
+        const LampList lamps = LampsReaching(lights, bounds, vertexLit);
+        if (vertexLit) {
             anyBeam = anyBeam || lamps.beam;
             anyOtherPixelLamps = anyOtherPixelLamps || lamps.counts[1] > (lamps.beam ? 1 : 0);
         }
-        items.push_back({renderer, mesh, bounds, depth, pattern, kPixelLit * kPatternCount + pattern, lamps.words, blended});
+        items.push_back({renderer, mesh, bounds, depth, pattern, kPixelLit * kPatternCount + pattern, lamps.words,
+                         blended, vertexLit});
     }
     // Surfaces lit at their vertices share one kind of program a frame, and the kind left is let go
     // when it changes: a torch switched on and off would otherwise keep both resident. The beam's
@@ -554,7 +566,7 @@ void Renderer::State::DrawMeshes(const Camera& camera, const Mat4& viewProjectio
         vertexShadingInUse = vertexShading;
     }
     for (DrawItem& item : items) {
-        if (item.renderer->vertexLit) {
+        if (item.vertexLit) {
             item.program = vertexShading * kPatternCount + item.pattern;
         }
     }
