@@ -68,7 +68,6 @@ constexpr Shading ShadingOfProgram(int index) { return static_cast<Shading>((ind
 struct DrawItem {
     const MeshRenderer* renderer;
     const Mesh* mesh;
-    Bounds bounds;
     float depth;        // along the view
     int pattern;
     int program;        // among the programs of one fog: shading, then pattern
@@ -554,7 +553,7 @@ void Renderer::State::DrawMeshes(const Camera& camera, const Mat4& viewProjectio
             anyBeam = anyBeam || lamps.beam;
             anyOtherPixelLamps = anyOtherPixelLamps || lamps.counts[1] > (lamps.beam ? 1 : 0);
         }
-        items.push_back({renderer, mesh, bounds, depth, pattern, kPixelLit * kPatternCount + pattern, lamps.words,
+        items.push_back({renderer, mesh, depth, pattern, kPixelLit * kPatternCount + pattern, lamps.words,
                          blended, vertexLit});
     }
     // Surfaces lit at their vertices share one kind of program a frame, and the kind left is let go
