@@ -93,6 +93,11 @@ int GameApp::Run(const LaunchOptions& options)
         }
         WindowSettings settings;
         settings.hidden = options.headless;
+        settings.fullscreen = options.fullscreen;
+        if (options.window) {
+            settings.width = options.window->first;
+            settings.height = options.window->second;
+        }
         std::string error;
         window = Window::Open(settings, error);
         if (window == nullptr && !options.screenshot.empty()) {

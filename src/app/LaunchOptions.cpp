@@ -17,6 +17,9 @@ bool ParseNumber(std::string_view text, T& out)
     return ec == std::errc() && end == text.data() + text.size();
 }
 
+constexpr int kSmallestWindow = 240;
+constexpr int kLargestWindow = 8192;
+
 } // namespace
 
 std::string_view LaunchOptions::Usage()
@@ -35,6 +38,8 @@ std::string_view LaunchOptions::Usage()
            "  --level N          start level scene N straight away, without the menu\n"
            "  --gun I            with the gun at catalogue index I (default 0)\n"
            "  --platform NAME    desktop (default) or android\n"
+           "  --window WxH       open the window at this size, e.g. 720x1280 (default 1280x720)\n"
+           "  --fullscreen       fill the whole screen\n"
            "  --screenshot FILE  draw the frames, then write the last one to FILE (PNG); with --frames\n"
            "  --autoplay         the built-in pilot plays the menu and the levels, one line per level\n"
            "  --levels A-B       the level scenes the pilot plays (default: all of them)\n"
@@ -132,6 +137,21 @@ LaunchOptions::Result LaunchOptions::Parse(std::span<const std::string_view> arg
                 ok = false;
             }
             o.android = value == "android";
+        } else if (argument == "--fullscreen") {
+            ok = flag(o.fullscreen);
+        } else if (argument == "--window") {
+            ok = takeValue(value);
+            const auto x = value.find('x');
+            int width = 0;
+            int height = 0;
+            if (ok && (x == std::string_view::npos || !ParseNumber(value.substr(0, x), width) ||
+                       !ParseNumber(value.substr(x + 1), height) || width < kSmallestWindow || height < kSmallestWindow ||
+                       width > kLargestWindow || height > kLargestWindow)) {
+                result.error = "--window expects a size like 720x1280, each side from " + std::to_string(kSmallestWindow) +
+                               " to " + std::to_string(kLargestWindow) + ", not '" + std::string(value) + "'";
+                ok = false;
+            }
+            o.window = std::pair{width, height};
         } else if (argument == "--screenshot") {
             ok = takeValue(value);
             if (ok && !value.ends_with(".png")) {

@@ -20,6 +20,8 @@ struct LaunchOptions {
     std::optional<int> gun;     // with this catalogue index
     bool android = false;       // behave as on Android (the back key works)
     std::string screenshot;     // write the last frame to this PNG
+    std::optional<std::pair<int, int>> window;  // the window's size in points
+    bool fullscreen = false;
     bool autoplay = false;      // the pilot plays the menu and the levels
     std::optional<std::pair<int, int>> levels;  // the range of level scenes the pilot plays
     std::string name;           // the leaderboard name the pilot submits

@@ -163,7 +163,7 @@ TEST_F(TouchControlsTest, LookDragTurnsByItsMovementScaledBySensitivity)
     Frame();
     EXPECT_EQ(State().lookDegrees, (Vec2{}));  // a held, still finger does not keep turning
 
-    controls.sensitivity = 2.0f;
+    controls.touchSensitivity = 2.0f;
     input.InjectTouchMoved(1, start);
     Frame();
     EXPECT_NEAR(State().lookDegrees.x, -36.0f, 1e-3f);

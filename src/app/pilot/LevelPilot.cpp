@@ -245,7 +245,7 @@ void LevelPilot::Turn(const Sight& sight, const Vec3& direction, float maxDegree
 float LevelPilot::DegreesPerPixel() const
 {
     const TouchControls* controls = engine_.FindSystem<TouchControls>();
-    return controls != nullptr ? controls->mouseLookDegreesPerPixel * controls->sensitivity : 0.15f;
+    return controls != nullptr ? controls->mouseLookDegreesPerPixel * controls->mouseSensitivity : 0.15f;
 }
 
 void LevelPilot::Shoot(const Sight& sight, float seconds)

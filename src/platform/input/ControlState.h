@@ -15,6 +15,7 @@ struct ControlState {
     bool zoomPressed = false;
     bool torchPressed = false;
     bool reloadPressed = false;
+    bool usePressed = false;   // take what the crosshair is on
 };
 
 } // namespace zv

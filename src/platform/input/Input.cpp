@@ -31,6 +31,14 @@ void Input::SetScreenSize(int width, int height)
     screenSize_ = {static_cast<float>(std::max(width, 1)), static_cast<float>(std::max(height, 1))};
 }
 
+ScreenRect Input::SafeArea() const
+{
+    const Vec2 min{std::min(safeInsets_.left, screenSize_.x - 1.0f), std::min(safeInsets_.bottom, screenSize_.y - 1.0f)};
+    const Vec2 max{std::max(screenSize_.x - safeInsets_.right, min.x + 1.0f),
+                   std::max(screenSize_.y - safeInsets_.top, min.y + 1.0f)};
+    return {min, max};
+}
+
 Input::RawTouch* Input::FindLiveRaw(TouchId id)
 {
     for (int i = 0; i < rawCount_; ++i) {
@@ -152,6 +160,12 @@ void Input::ReleaseAll()
     mouseButtons_.ReleaseAll();
 }
 
+void Input::LoseFocus()
+{
+    ReleaseAll();
+    pendingFocusLost_ = true;
+}
+
 void Input::DropReportedEnds()
 {
     const auto kept = std::remove_if(raw_.begin(), raw_.begin() + rawCount_,
@@ -199,6 +213,8 @@ void Input::BeginFrame(float /*unscaledDelta*/)
         }
     }
 
+    focusLost_ = pendingFocusLost_;
+    pendingFocusLost_ = false;
     keys_.Advance();
     mouseButtons_.Advance();
     mouseDelta_ = pendingMouseDelta_;

@@ -4,6 +4,7 @@
 #include "platform/core/Vec2.h"
 #include "platform/input/ButtonStates.h"
 #include "platform/input/Key.h"
+#include "platform/input/ScreenRect.h"
 #include "platform/input/Touch.h"
 
 #include <array>
@@ -54,6 +55,14 @@ public:
 
     void SetScreenSize(int width, int height);
     Vec2 ScreenSize() const { return screenSize_; }
+    // Pixels at each edge that a notch, a camera hole or rounded corners may hide; controls stay inside.
+    void SetSafeInsets(const SafeInsets& insets) { safeInsets_ = insets; }
+    const SafeInsets& Insets() const { return safeInsets_; }
+    // The screen less its insets, never smaller than a pixel.
+    ScreenRect SafeArea() const;
+
+    // True in the frame after the window lost the keyboard focus or the app went to the background.
+    bool FocusLost() const { return focusLost_; }
 
     // Decides, for a touch that begins at a point, whether the UI takes it.
     void SetPressFilter(std::function<bool(Vec2)> claims) { pressFilter_ = std::move(claims); }
@@ -64,6 +73,8 @@ public:
 
     // Focus lost or the app sent to the background: touches are cancelled and keys and buttons released.
     void ReleaseAll();
+    // ReleaseAll, and FocusLost() reads true in the next frame.
+    void LoseFocus();
 
     void InjectTouchBegan(TouchId id, Vec2 position);
     void InjectTouchMoved(TouchId id, Vec2 position);
@@ -120,6 +131,9 @@ private:
     std::size_t frameTextLength_ = 0;
 
     Vec2 screenSize_;
+    SafeInsets safeInsets_;
+    bool pendingFocusLost_ = false;
+    bool focusLost_ = false;
     std::function<bool(Vec2)> pressFilter_;
 };
 

@@ -138,11 +138,11 @@ void SdlInputSource::Handle(const SDL_Event& event)
         if (event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
             Resize(event.window.data1, event.window.data2);
         } else if (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
-            input_.ReleaseAll();  // the releases go to another window; keys must not stay held
+            input_.LoseFocus();  // the releases go to another window; keys must not stay held
         }
         return;
     case SDL_APP_WILLENTERBACKGROUND:
-        input_.ReleaseAll();
+        input_.LoseFocus();
         return;
     default:
         return;

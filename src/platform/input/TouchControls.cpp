@@ -2,6 +2,8 @@
 
 #include "platform/input/Input.h"
 
+#include <algorithm>
+
 namespace zv {
 
 namespace {
@@ -19,11 +21,11 @@ Vec2 ClampedToUnitLength(Vec2 v)
 
 } // namespace
 
-ScreenRect TouchControls::Placement::Resolve(Vec2 screenSize) const
+ScreenRect TouchControls::Placement::Resolve(const ScreenRect& safeArea, float shorterSide) const
 {
-    const float height = screenSize.y;
-    const Vec2 center{anchor.x * screenSize.x + offset.x * height, anchor.y * height + offset.y * height};
-    const Vec2 half = size * (0.5f * height);
+    const Vec2 area = safeArea.Size();
+    const Vec2 center = safeArea.min + Vec2{anchor.x * area.x, anchor.y * area.y} + offset * shorterSide;
+    const Vec2 half = size * (0.5f * shorterSide);
     return {center - half, center + half};
 }
 
@@ -47,15 +49,26 @@ void TouchControls::SceneUnloaded()
 
 void TouchControls::Layout()
 {
-    screenSize_ = input_.ScreenSize();
+    safeArea_ = input_.SafeArea();
+    shorterSide_ = std::min(safeArea_.Size().x, safeArea_.Size().y);
     for (Button& button : buttons_) {
-        button.rect = button.placement.Resolve(screenSize_);
+        button.rect = button.placement.Resolve(safeArea_, shorterSide_);
     }
-    stick_.radius = stickRadiusHeights * screenSize_.y;
+    stick_.radius = stickRadiusHeights * shorterSide_;
     if (!stick_.active) {
-        stick_.center = stickRestHeights * screenSize_.y;
-        stick_.knob = stick_.center;
+        RestStick();
     }
+}
+
+void TouchControls::RestStick()
+{
+    stick_.center = safeArea_.min + stickRestHeights * shorterSide_;
+    stick_.knob = stick_.center;
+}
+
+Vec2 TouchControls::Look(Vec2 degrees, float sensitivity) const
+{
+    return {degrees.x * sensitivity, degrees.y * sensitivity * (invertLook ? -1.0f : 1.0f)};
 }
 
 void TouchControls::ReleaseAll()
@@ -97,7 +110,7 @@ void TouchControls::Assign(const Touch& touch, ControlState& out)
         }
         return;
     }
-    const bool inStickRegion = at.x < stickRegionFraction * screenSize_.x;
+    const bool inStickRegion = at.x < safeArea_.min.x + stickRegionFraction * safeArea_.Size().x;
     if (inStickRegion && !stickOwner_.active) {
         stickOwner_ = {true, true, touch.id};
         stick_.active = true;
@@ -131,7 +144,7 @@ void TouchControls::Follow(const Touch& touch, ControlState& out)
     if (lookOwner_.active && lookOwner_.touch == touch.id) {
         lookOwner_.seen = true;
         lookOwner_.active = !lifted;
-        out.lookDegrees += touch.delta * (touchLookDegreesPerHeight * sensitivity / screenSize_.y);
+        out.lookDegrees += Look(touch.delta * (touchLookDegreesPerHeight / shorterSide_), touchSensitivity);
     }
 }
 
@@ -144,11 +157,12 @@ void TouchControls::AddDesktopControls(ControlState& out) const
     };
     out.move += Vec2{axis(Key::D, Key::Right, Key::A, Key::Left), axis(Key::W, Key::Up, Key::S, Key::Down)};
     if (input_.PointerCaptured()) {
-        out.lookDegrees += input_.MouseDelta() * (mouseLookDegreesPerPixel * sensitivity);
+        out.lookDegrees += Look(input_.MouseDelta() * mouseLookDegreesPerPixel, mouseSensitivity);
     }
     out.zoomPressed = out.zoomPressed || input_.MouseButtonDown(MouseButton::Right);
     out.reloadPressed = out.reloadPressed || input_.KeyDown(Key::R);
     out.torchPressed = out.torchPressed || input_.KeyDown(Key::F);
+    out.usePressed = input_.KeyDown(Key::E);
 }
 
 void TouchControls::Update()
@@ -192,8 +206,7 @@ void TouchControls::Update()
         stick_.active = false;
     }
     if (!stick_.active) {
-        stick_.center = stickRestHeights * screenSize_.y;
-        stick_.knob = stick_.center;
+        RestStick();
     }
 
     if (stick_.active && stick_.radius > 0.0f) {

@@ -21,13 +21,13 @@ enum class ControlButton : std::uint8_t { Fire, Zoom, Torch, Reload, Count };
 // new input and publishes one ControlState. The renderer only reads the stick and the buttons to draw them.
 class TouchControls final : public EngineSystem {
 public:
-    // Where a control sits: an anchor on the screen, and an offset and size in screen heights,
-    // so the layout keeps its proportions on any screen.
+    // Where a control sits: an anchor in the screen's safe area, and an offset and size in lengths
+    // of the screen's shorter side, so a thumb finds it at the same place in portrait and landscape.
     struct Placement {
         Vec2 anchor;   // (0,0) bottom-left .. (1,1) top-right
         Vec2 offset;   // from the anchor to the centre
         Vec2 size;
-        ScreenRect Resolve(Vec2 screenSize) const;
+        ScreenRect Resolve(const ScreenRect& safeArea, float shorterSide) const;
     };
 
     struct Button {
@@ -48,11 +48,15 @@ public:
 
     // Touches that begin in this fraction of the screen's width, outside buttons, drive the stick.
     float stickRegionFraction = 0.4f;
+    // Lengths below are in the screen's shorter side.
     float stickRadiusHeights = 0.12f;
-    Vec2 stickRestHeights{0.3f, 0.3f};   // where the idle stick is drawn, from the bottom-left
-    float touchLookDegreesPerHeight = 180.0f;   // a drag across the whole screen height
+    Vec2 stickRestHeights{0.3f, 0.3f};   // where the idle stick is drawn, from the safe area's bottom-left
+    float touchLookDegreesPerHeight = 180.0f;   // a drag across the whole shorter side
     float mouseLookDegreesPerPixel = 0.15f;
-    float sensitivity = 1.0f;   // the player's setting, scales every look
+    // The player's settings: they scale touch and mouse look apart, and may turn vertical look over.
+    float touchSensitivity = 1.0f;
+    float mouseSensitivity = 1.0f;
+    bool invertLook = false;
     // Off in scenes without a first-person body: no output, and held controls let go.
     bool enabled = true;
 
@@ -82,10 +86,13 @@ private:
     void Assign(const Touch& touch, ControlState& out);
     void Follow(const Touch& touch, ControlState& out);
     void MoveStick(Vec2 finger);
+    void RestStick();
+    Vec2 Look(Vec2 degrees, float sensitivity) const;
     void AddDesktopControls(ControlState& out) const;
 
     const Input& input_;
-    Vec2 screenSize_;
+    ScreenRect safeArea_;
+    float shorterSide_ = 1.0f;
     std::array<Button, kButtonCount> buttons_{};
     std::array<Owner, kButtonCount> buttonOwners_{};
     Owner stickOwner_;

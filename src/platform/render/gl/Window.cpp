@@ -49,6 +49,9 @@ std::unique_ptr<Window> Window::Open(const WindowSettings& settings, std::string
     if (settings.resizable) {
         flags |= SDL_WINDOW_RESIZABLE;
     }
+    if (settings.fullscreen) {
+        flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+    }
     handles->window = SDL_CreateWindow(settings.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                        settings.width, settings.height, flags);
     if (handles->window == nullptr) {

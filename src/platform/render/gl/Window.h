@@ -15,6 +15,8 @@ struct WindowSettings {
     int width = 1280;
     int height = 720;
     bool resizable = true;
+    // Desktop-sized: fills the screen at its own resolution.
+    bool fullscreen = false;
     bool vsync = false;
     // Never shown; for screenshots and tests. A hidden window renders exactly like a visible one.
     bool hidden = false;
