@@ -243,6 +243,7 @@ TEST(UiHitTest, FullScreenBlockingPanelHidesWhatLiesUnderIt)
 TEST(UiLayout, BottomRightButtonStaysInItsCornerAtTwoScreenSizes)
 {
     UiScene scene;
+    scene.canvas.matchShorterSide = false;
     scene.canvas.matchWidthOrHeight = 1.0f;  // follow the height, as a landscape phone game does
     SceneObject& object = scene.engine.CreateObject("jump", &scene.canvasObject.transform());
     UiRect& rect = object.AddComponent<UiRect>();
@@ -275,10 +276,58 @@ TEST(UiLayout, BottomRightButtonStaysInItsCornerAtTwoScreenSizes)
     ExpectRect(child.ScreenRect(), {1095, 990}, {1245, 1050});
 
     // The default blend of width and height: the log-average of the two ratios.
+    scene.canvas.matchShorterSide = false;
     scene.canvas.matchWidthOrHeight = 0.5f;
     scene.ui.MarkLayoutDirty();
     scene.ui.UpdateLayout();
     EXPECT_NEAR(rect.ScaleFactor(), std::sqrt((2340.0f / 1280.0f) * 1.5f), 1e-4f);
+}
+
+TEST(UiLayout, ShorterSideScaleSafeAreaPortraitPlacementAndShrinkToFit)
+{
+    UiScene scene({720.0f, 1280.0f});
+    SceneObject& object = scene.engine.CreateObject("fire", &scene.canvasObject.transform());
+    UiRect& rect = object.AddComponent<UiRect>();
+    rect.SetAnchor({1, 0.5f}).SetPivot({1, 0.5f}).SetAnchoredPosition({-20, 0}).SetSize({200, 80});
+    UiRect::Placement portrait;
+    portrait.anchorMin = portrait.anchorMax = {1, 0};
+    portrait.pivot = {1, 0};
+    portrait.position = {-20, 20};
+    portrait.size = {200, 80};
+    rect.SetPortrait(portrait);
+    scene.ui.UpdateLayout();
+    EXPECT_FLOAT_EQ(rect.ScaleFactor(), 1.0f);  // the shorter side is the reference's shorter side
+    ExpectRect(rect.ScreenRect(), {500, 20}, {700, 100});
+
+    // Landscape again: the first placement, scaled by the height.
+    scene.ui.SetScreenSize({2400, 1080});
+    scene.ui.UpdateLayout();
+    EXPECT_FLOAT_EQ(rect.ScaleFactor(), 1.5f);
+    ExpectRect(rect.ScreenRect(), {2070, 480}, {2370, 600});
+
+    // A notch on the left: the canvas and what hangs from its edges move inside the safe area.
+    scene.ui.SetSafeInsets({100, 0}, {60, 0});
+    scene.ui.UpdateLayout();
+    EXPECT_FLOAT_EQ(rect.ScaleFactor(), 1.5f);
+    ExpectRect(scene.canvas.ScreenRect(), {100, 0}, {2340, 1080});
+    ExpectRect(rect.ScreenRect(), {2010, 480}, {2310, 600});
+
+    // A card too wide for a portrait screen shrinks with its children; one that fits does not.
+    scene.ui.SetSafeInsets({0, 0}, {0, 0});
+    scene.ui.SetScreenSize({720, 1280});
+    SceneObject& card = scene.engine.CreateObject("card", &scene.canvasObject.transform());
+    UiRect& cardRect = card.AddComponent<UiRect>();
+    cardRect.SetSize({1440, 400}).SetShrinkToFit(true);
+    UiRect& button = scene.engine.CreateObject("ok", &card.transform()).AddComponent<UiRect>();
+    button.SetAnchor({1, 1}).SetPivot({1, 1}).SetAnchoredPosition({-40, -40}).SetSize({200, 100});
+    scene.ui.UpdateLayout();
+    EXPECT_FLOAT_EQ(cardRect.ScaleFactor(), 0.5f);
+    ExpectRect(cardRect.ScreenRect(), {0, 540}, {720, 740});
+    EXPECT_FLOAT_EQ(button.ScaleFactor(), 0.5f);
+    ExpectRect(button.ScreenRect(), {600, 670}, {700, 720});
+    cardRect.SetSize({600, 400});
+    scene.ui.UpdateLayout();
+    EXPECT_FLOAT_EQ(cardRect.ScaleFactor(), 1.0f);
 }
 
 TEST(UiSlider, PressAndDragSetAClampedValue)

@@ -13,6 +13,8 @@ UiInputBridge::UiInputBridge(Input& input, UiSystem& ui) : input_(input), ui_(ui
 void UiInputBridge::BeginFrame(float /*unscaledDelta*/)
 {
     ui_.SetScreenSize(input_.ScreenSize());
+    const SafeInsets& insets = input_.Insets();
+    ui_.SetSafeInsets({insets.left, insets.bottom}, {insets.right, insets.top});
     for (int i = 0; i < input_.TouchCount(); ++i) {
         const Touch& touch = input_.GetTouch(i);
         switch (touch.phase) {

@@ -23,12 +23,18 @@ void UiCanvas::OnDisable()
     UiComponent::OnDisable();
 }
 
-void UiCanvas::Refresh(Vec2 screenSize)
+void UiCanvas::Refresh(const PixelRect& safeArea)
 {
-    rect_ = {{0.0f, 0.0f}, screenSize};
+    rect_ = safeArea;
+    const Vec2 screenSize = safeArea.Size();
     if (!scaleWithScreenSize || referenceResolution.x <= 0.0f || referenceResolution.y <= 0.0f ||
         screenSize.x <= 0.0f || screenSize.y <= 0.0f) {
         scale_ = std::max(constantScaleFactor, 1e-4f);
+        return;
+    }
+    if (matchShorterSide) {
+        const float reference = std::min(referenceResolution.x, referenceResolution.y);
+        scale_ = std::min(screenSize.x, screenSize.y) / reference;
         return;
     }
     // Blending in log space keeps the two ratios symmetric: 2x wider and 2x taller meet at 1.

@@ -13,37 +13,52 @@ void UiRect::Changed()
 
 UiRect& UiRect::SetAnchors(Vec2 anchorMin, Vec2 anchorMax)
 {
-    anchorMin_ = anchorMin;
-    anchorMax_ = anchorMax;
+    placement_.anchorMin = anchorMin;
+    placement_.anchorMax = anchorMax;
     Changed();
     return *this;
 }
 
 UiRect& UiRect::SetPivot(Vec2 pivot)
 {
-    pivot_ = pivot;
+    placement_.pivot = pivot;
     Changed();
     return *this;
 }
 
 UiRect& UiRect::SetAnchoredPosition(Vec2 position)
 {
-    position_ = position;
+    placement_.position = position;
     Changed();
     return *this;
 }
 
 UiRect& UiRect::SetSize(Vec2 size)
 {
-    size_ = size;
+    placement_.size = size;
     Changed();
     return *this;
 }
 
 UiRect& UiRect::SetOffsets(Vec2 offsetMin, Vec2 offsetMax)
 {
-    size_ = offsetMax - offsetMin;
-    position_ = offsetMin + Vec2{size_.x * pivot_.x, size_.y * pivot_.y};
+    placement_.size = offsetMax - offsetMin;
+    placement_.position = offsetMin + Vec2{placement_.size.x * placement_.pivot.x, placement_.size.y * placement_.pivot.y};
+    Changed();
+    return *this;
+}
+
+UiRect& UiRect::SetPortrait(const Placement& portrait)
+{
+    portrait_ = portrait;
+    hasPortrait_ = true;
+    Changed();
+    return *this;
+}
+
+UiRect& UiRect::SetShrinkToFit(bool shrink)
+{
+    shrinkToFit_ = shrink;
     Changed();
     return *this;
 }

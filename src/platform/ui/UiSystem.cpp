@@ -36,21 +36,53 @@ bool HasLiveCanvasAbove(const UiCanvas& canvas)
     return false;
 }
 
-PixelRect AnchoredRect(const UiRect& rect, const PixelRect& parent, float scale)
+PixelRect AnchoredRect(const UiRect::Placement& placement, const PixelRect& parent, float scale)
 {
     const Vec2 parentSize = parent.Size();
-    const Vec2 lo = parent.min + Vec2{parentSize.x * rect.AnchorMin().x, parentSize.y * rect.AnchorMin().y};
-    const Vec2 hi = parent.min + Vec2{parentSize.x * rect.AnchorMax().x, parentSize.y * rect.AnchorMax().y};
-    const Vec2 size = (hi - lo) + rect.Size() * scale;
-    const Vec2 pivot = rect.Pivot();
-    const Vec2 pivotPoint = lo + Vec2{(hi.x - lo.x) * pivot.x, (hi.y - lo.y) * pivot.y} + rect.AnchoredPosition() * scale;
+    const Vec2 lo = parent.min + Vec2{parentSize.x * placement.anchorMin.x, parentSize.y * placement.anchorMin.y};
+    const Vec2 hi = parent.min + Vec2{parentSize.x * placement.anchorMax.x, parentSize.y * placement.anchorMax.y};
+    const Vec2 size = (hi - lo) + placement.size * scale;
+    const Vec2 pivot = placement.pivot;
+    const Vec2 pivotPoint = lo + Vec2{(hi.x - lo.x) * pivot.x, (hi.y - lo.y) * pivot.y} + placement.position * scale;
     const Vec2 min = pivotPoint - Vec2{size.x * pivot.x, size.y * pivot.y};
     return {min, min + size};
+}
+
+// The factor, at most 1, that makes a rect of `size` reference units at `scale` fit inside `room`.
+float FitFactor(Vec2 size, float scale, Vec2 room)
+{
+    const float width = size.x * scale;
+    const float height = size.y * scale;
+    float factor = 1.0f;
+    if (width > room.x && width > 0.0f) {
+        factor = std::min(factor, room.x / width);
+    }
+    if (height > room.y && height > 0.0f) {
+        factor = std::min(factor, room.y / height);
+    }
+    return factor;
 }
 
 } // namespace
 
 UiSystem::UiSystem(Vec2 screenSize) : screenSize_(screenSize) {}
+
+PixelRect UiSystem::SafeArea() const
+{
+    const Vec2 min{std::min(safeInsets_.min.x, screenSize_.x - 1.0f), std::min(safeInsets_.min.y, screenSize_.y - 1.0f)};
+    const Vec2 max{std::max(screenSize_.x - safeInsets_.max.x, min.x + 1.0f),
+                   std::max(screenSize_.y - safeInsets_.max.y, min.y + 1.0f)};
+    return {min, max};
+}
+
+void UiSystem::SetSafeInsets(Vec2 leftBottom, Vec2 rightTop)
+{
+    if (leftBottom == safeInsets_.min && rightTop == safeInsets_.max) {
+        return;
+    }
+    safeInsets_ = {leftBottom, rightTop};
+    layoutDirty_ = true;
+}
 
 void UiSystem::SetScreenSize(Vec2 size)
 {
@@ -157,23 +189,29 @@ void UiSystem::Visit(SceneObject& object, UiRect* parent, UiSelectable* owner, U
 
 void UiSystem::Layout()
 {
+    const PixelRect safeArea = SafeArea();
     for (UiCanvas* canvas : roots_) {
-        canvas->Refresh(screenSize_);
+        canvas->Refresh(safeArea);
     }
     // Parents come before their children in nodes_, so one pass sees every parent rect finished.
     for (UiRect* node : nodes_) {
         const UiCanvas& canvas = *node->canvas_;
-        const float scale = canvas.ScaleFactor();
         const UiRect* parent = node->parent_;
         const PixelRect& parentRect = parent != nullptr ? parent->screen_ : canvas.ScreenRect();
         const PixelRect& parentClip = parent != nullptr ? parent->childClip_ : canvas.ScreenRect();
+        node->usesPortrait_ = node->hasPortrait_ && canvas.IsPortrait();
+        const UiRect::Placement& placement = node->ActivePlacement();
+        float scale = parent != nullptr ? parent->scale_ : canvas.ScaleFactor();
+        if (node->shrinkToFit_) {
+            scale *= FitFactor(placement.size, scale, parentRect.Size());
+        }
         node->scale_ = scale;
         if (node->isCanvasRoot_) {
             node->screen_ = canvas.ScreenRect();
         } else if (node->drivenBy_ != nullptr) {
             node->screen_ = node->driven_;
         } else {
-            node->screen_ = AnchoredRect(*node, parentRect, scale);
+            node->screen_ = AnchoredRect(placement, parentRect, scale);
         }
         node->clip_ = parentClip;
         node->childClip_ = node->list_ != nullptr && node->list_->clipChildren ? parentClip.Intersection(node->screen_) : parentClip;

@@ -3,6 +3,7 @@
 #include "platform/core/EngineSystem.h"
 #include "platform/core/Ref.h"
 #include "platform/core/Vec2.h"
+#include "platform/ui/PixelRect.h"
 
 #include <array>
 #include <cstdint>
@@ -34,6 +35,10 @@ public:
 
     void SetScreenSize(Vec2 size);
     Vec2 ScreenSize() const { return screenSize_; }
+    // Pixels a notch or rounded corners hide at the left and bottom, and at the right and top.
+    void SetSafeInsets(Vec2 leftBottom, Vec2 rightTop);
+    // The screen less its insets: every canvas lays out inside it.
+    PixelRect SafeArea() const;
 
     // True when a widget took the press.
     bool PointerDown(std::int64_t pointerId, Vec2 position);
@@ -94,6 +99,7 @@ private:
     void EndFocusUnless(const UiSelectable* pressed);
 
     Vec2 screenSize_;
+    PixelRect safeInsets_;  // min holds the left and bottom insets, max the right and top ones
     std::vector<UiCanvas*> canvases_;
     std::vector<UiCanvas*> roots_;
     std::vector<UiRect*> nodes_;
