@@ -98,7 +98,8 @@ void GunShooter::MountOnCamera()
 
 void GunShooter::FiringSequence()
 {
-    if (fireCounter_ >= magazineSize - 1) {
+    // A press on an empty magazine reloads it; every round of a full one is fired first.
+    if (fireCounter_ >= magazineSize) {
         Reload();
         return;
     }

@@ -4,6 +4,7 @@
 #include "platform/core/Component.h"
 #include "platform/core/Vec3.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <memory>
 #include <string_view>
@@ -48,6 +49,8 @@ public:
     void ReloadFinished();
 
     std::int32_t FireCounter() const { return fireCounter_; }
+    // What the HUD shows: rounds still to fire before the next press reloads.
+    std::int32_t RoundsLeft() const { return std::max<std::int32_t>(magazineSize - fireCounter_, 0); }
     float FireTimerBullet() const { return fireTimerBullet_; }
     std::int32_t BulletIndex() const { return bulletIndex_; }
     bool IsReloading() const { return reloading_; }

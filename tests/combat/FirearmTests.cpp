@@ -59,20 +59,23 @@ TEST_F(FirearmTest, GunMountsUnderTheCameraAndAimsAtTheScreenCentre)
     EXPECT_GT(velocity.Normalized().Dot((aim - pistol.muzzle->Position()).Normalized()), 0.9999f);
 }
 
-TEST_F(FirearmTest, PistolFiresNineOfTenThenReloadsUntilTheClipEnds)
+TEST_F(FirearmTest, PistolFiresAllTenThenTheNextPressReloadsUntilTheClipEnds)
 {
     auto& pistol = Gun<PistolShooter>(CombatContent::kHound);
     ASSERT_EQ(pistol.magazineSize, 10);
-    for (int press = 0; press < 9; ++press) {
+    EXPECT_EQ(pistol.RoundsLeft(), 10);
+    for (int press = 0; press < 10; ++press) {
         PressFire();
     }
-    EXPECT_EQ(pistol.BulletIndex(), 9);
-    EXPECT_EQ(ActiveBullets(pistol), 9);
-    EXPECT_EQ(PlaysOf("pistol shot"), 9);
+    EXPECT_EQ(pistol.BulletIndex(), 10);
+    EXPECT_EQ(ActiveBullets(pistol), 10);
+    EXPECT_EQ(PlaysOf("pistol shot"), 10);
+    EXPECT_EQ(pistol.RoundsLeft(), 0);
     EXPECT_FALSE(pistol.IsReloading());
 
     PressFire();
-    EXPECT_EQ(pistol.BulletIndex(), 9);
+    EXPECT_EQ(pistol.BulletIndex(), 10);
+    EXPECT_EQ(pistol.RoundsLeft(), 10);
     EXPECT_TRUE(pistol.IsReloading());
     EXPECT_EQ(pistol.FireCounter(), 0);
     EXPECT_EQ(PlaysOf("pistol reload"), 1);
@@ -82,31 +85,32 @@ TEST_F(FirearmTest, PistolFiresNineOfTenThenReloadsUntilTheClipEnds)
     Frames(10);
     PressFire();
     PressFire();
-    EXPECT_EQ(pistol.BulletIndex(), 9);
+    EXPECT_EQ(pistol.BulletIndex(), 10);
     EXPECT_TRUE(pistol.IsReloading());
 
     // The reload clip's last event ends the reload.
     RunFor(1.2f);
     EXPECT_FALSE(pistol.IsReloading());
-    for (int press = 0; press < 10; ++press) {
+    for (int press = 0; press < 11; ++press) {
         PressFire();
     }
-    EXPECT_EQ(pistol.BulletIndex(), 18);
+    EXPECT_EQ(pistol.BulletIndex(), 20);
     EXPECT_TRUE(pistol.IsReloading());
 }
 
-TEST_F(FirearmTest, MagazineOfOneNeverFires)
+TEST_F(FirearmTest, MagazineOfOneFiresOnceThenReloads)
 {
     auto& pistol = Gun<PistolShooter>(CombatContent::kWarden);
     pistol.magazineSize = 1;
     for (int round = 0; round < 3; ++round) {
         pistol.ReloadFinished();
         PressFire();
+        EXPECT_FALSE(pistol.IsReloading());
+        PressFire();
         EXPECT_TRUE(pistol.IsReloading());
     }
-    EXPECT_EQ(pistol.BulletIndex(), 0);
-    EXPECT_EQ(ActiveBullets(pistol), 0);
-    EXPECT_EQ(PlaysOf("pistol shot"), 0);
+    EXPECT_EQ(pistol.BulletIndex(), 3);
+    EXPECT_EQ(PlaysOf("pistol shot"), 3);
 }
 
 TEST_F(FirearmTest, HeldMachineGunFiresInStepsMoreThanATenthApartAndResumesAfterReload)
@@ -126,7 +130,7 @@ TEST_F(FirearmTest, HeldMachineGunFiresInStepsMoreThanATenthApartAndResumesAfter
             reloadStartedAfter = static_cast<int>(shots.size());
         }
     }
-    ASSERT_EQ(reloadStartedAfter, 9);
+    ASSERT_EQ(reloadStartedAfter, 10);
     for (std::size_t i = 1; i < shots.size(); ++i) {
         const float gap = shots[i] - shots[i - 1];
         EXPECT_GT(gap, MachineGunShooter::kSecondsBetweenBullets);
@@ -139,7 +143,7 @@ TEST_F(FirearmTest, HeldMachineGunFiresInStepsMoreThanATenthApartAndResumesAfter
     EXPECT_TRUE(gun.FireUp());
     RunFor(2.0f);
     EXPECT_FALSE(gun.IsReloading());
-    EXPECT_GT(gun.BulletIndex(), 9);
+    EXPECT_GT(gun.BulletIndex(), 10);
 }
 
 TEST_F(FirearmTest, MachineGunReleasedDuringReloadStaysIdleUntilPressedAgain)

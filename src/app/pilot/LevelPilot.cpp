@@ -269,7 +269,7 @@ void LevelPilot::Shoot(const Sight& sight, float seconds)
         triggerIn_ = kPistolTriggerSeconds;
         shotsSinceReload_ += 1.0f;
     }
-    if (magazine_ > 1 && shotsSinceReload_ >= static_cast<float>(magazine_ - 1)) {
+    if (magazine_ > 0 && shotsSinceReload_ >= static_cast<float>(magazine_)) {
         Reload();
     }
 }
