@@ -7,6 +7,9 @@
 #include "content/Primitives.h"
 #include "content/SoundBank.h"
 #include "content/UiKit.h"
+#include "content/hud/AmmoDisplay.h"
+#include "content/hud/HintFade.h"
+#include "content/hud/ToolStateDisplay.h"
 #include "level/AudioManager.h"
 #include "level/Door.h"
 #include "level/Fix_elevator_fall.h"
@@ -341,16 +344,85 @@ SceneObject& BuildEndPanel(Engine& engine, Transform& hud, const char* name, con
     return cover.object();
 }
 
+constexpr Vec2 kTop{0.5f, 1.0f};
+constexpr Vec2 kTopLeft{0.0f, 1.0f};
+constexpr Vec2 kTopRight{1.0f, 1.0f};
+constexpr Vec2 kBottomRight{1.0f, 0.0f};
+
+// The rounds count sits right above the fire control, which is placed in shorter sides of the screen
+// from the bottom-right corner; 720 reference units are one shorter side.
+constexpr float kAboveFireX = -144.0f;
+constexpr float kAboveFireY = 345.0f;
+
+void BuildAmmo(Engine& engine, Transform& hud)
+{
+    Text& rounds = UiKit::Label(engine, "AmmoCount", hud, kBottomRight, {kAboveFireX, kAboveFireY}, {220.0f, 44.0f}, "",
+                                34.0f, TextAlignment::MiddleCenter, UiKit::Palette::Gold);
+    SceneObject& reloading = UiKit::Node(engine, "Reloading", hud, kBottomRight, {kAboveFireX, kAboveFireY + 50.0f},
+                                         {200.0f, 44.0f});
+    UiKit::Label(engine, "Caption", reloading.transform(), {0.5f, 1.0f}, {0.0f, -12.0f}, {200.0f, 24.0f}, "RELOADING",
+                 20.0f, TextAlignment::MiddleCenter, UiKit::Palette::Text);
+    Slider& bar = UiKit::Bar(engine, "Progress", reloading.transform(), {0.5f, 0.0f}, {0.0f, 8.0f}, {180.0f, 10.0f},
+                             UiKit::Palette::Gold, 1.0f);
+    reloading.SetActive(false);
+
+    auto& display = rounds.object().AddComponent<AmmoDisplay>();
+    display.rounds = &rounds;
+    display.reloading = &reloading;
+    display.reloadFill = bar.fill.Get();
+}
+
+void BuildHint(Engine& engine, Transform& hud, const std::string& hint)
+{
+    if (hint.empty()) {
+        return;
+    }
+    // Under the top row and clear of the controls at both sides, in either orientation.
+    Text& label = UiKit::Label(engine, "Hint", hud, kTop, {0.0f, -190.0f}, {600.0f, 64.0f}, hint, 24.0f,
+                               TextAlignment::MiddleCenter, UiKit::Palette::Text);
+    UiKit::Portrait(label.object(), kTop, {0.0f, -300.0f}, {660.0f, 90.0f});
+    label.object().AddComponent<HintFade>().hint = &label;
+}
+
+void BuildTools(Engine& engine, Transform& hud, PlayerParts& player)
+{
+    Toggle& torchToggle = UiKit::LabelledToggle(engine, "TorchToggle", hud, kTopRight, {-190.0f, -45.0f},
+                                                {170.0f, 60.0f}, "TORCH");
+    UiKit::Portrait(torchToggle.object(), kTopRight, {-110.0f, -120.0f}, {170.0f, 60.0f});
+    player.tools->torchToggle = &torchToggle.object();
+    ToolsController* tools = player.tools;
+    torchToggle.onValueChanged.AddListener([tools, &torchToggle](bool) { tools->ControlTorch(torchToggle); });
+    Button& zoom = UiKit::TextButton(engine, "ZoomButton", hud, kTopRight, {-190.0f, -120.0f}, {170.0f, 60.0f}, "ZOOM",
+                                     UiKit::Palette::Panel, 26.0f);
+    UiKit::Portrait(zoom.object(), kTopRight, {-110.0f, -195.0f}, {170.0f, 60.0f});
+    Image& lamp = UiKit::Panel(engine, "Lamp", zoom.transform(), {0.0f, 0.5f}, {21.0f, 0.0f}, {18.0f, 18.0f},
+                               UiKit::Palette::ButtonLight);
+    lamp.raycastTarget = false;
+    zoom.onClick.AddListener([tools] { tools->ZoomControl(); });
+    player.controller->onZoom = [tools] { tools->ZoomControl(); };
+    player.controller->onTorch = [&torchToggle] { torchToggle.SetIsOn(!torchToggle.IsOn()); };
+
+    auto& state = zoom.object().AddComponent<ToolStateDisplay>();
+    state.tools = tools;
+    state.torchBack = torchToggle.object().GetComponent<Image>();
+    state.zoomBack = zoom.object().GetComponent<Image>();
+    state.zoomLamp = &lamp;
+    state.offColour = UiKit::Palette::Panel;
+    state.onColour = UiKit::Palette::Button;
+    state.lampOff = UiKit::Palette::ButtonLight;
+    state.lampOn = UiKit::Palette::Gold;
+}
+
 void BuildHud(Engine& engine, const LevelFile& level, UIManager& outcome, PlayerParts& player,
               const std::string& storePagePrefix)
 {
     SceneObject& canvas = UiKit::Canvas(engine, "Hud");
     Transform& hud = canvas.transform();
 
-    Text& kills = UiKit::Label(engine, "KillCount", hud, {0.5f, 1.0f}, {0.0f, -40.0f}, {300.0f, 56.0f},
+    Text& kills = UiKit::Label(engine, "KillCount", hud, kTop, {0.0f, -40.0f}, {160.0f, 56.0f},
                                "0/" + std::to_string(level.config.enemies.size()), 40.0f);
     outcome.killCount = &kills;
-    UiKit::Label(engine, "KillCaption", hud, {0.5f, 1.0f}, {0.0f, -78.0f}, {300.0f, 30.0f}, "KILLS", 20.0f,
+    UiKit::Label(engine, "KillCaption", hud, kTop, {0.0f, -78.0f}, {160.0f, 30.0f}, "KILLS", 20.0f,
                  TextAlignment::MiddleCenter, UiKit::Palette::Gold);
 
     Text& message = UiKit::Label(engine, "KillMessage", hud, {0.5f, 0.5f}, {0.0f, 150.0f}, {600.0f, 90.0f}, "", 64.0f,
@@ -359,30 +431,21 @@ void BuildHud(Engine& engine, const LevelFile& level, UIManager& outcome, Player
     message.object().AddComponent<Animator>().controller = MessageController();
     outcome.killMessage = &message;
 
-    Slider& health = UiKit::Bar(engine, "HealthBar", hud, {0.0f, 1.0f}, {190.0f, -40.0f}, {320.0f, 26.0f},
+    Slider& health = UiKit::Bar(engine, "HealthBar", hud, kTopLeft, {190.0f, -40.0f}, {320.0f, 26.0f},
                                 UiKit::Palette::Blood, 100.0f);
+    UiKit::Portrait(health.object(), kTopLeft, {150.0f, -40.0f}, {240.0f, 26.0f});
     player.interaction->healthbar = &health;
-    UiKit::Label(engine, "HealthCaption", hud, {0.0f, 1.0f}, {190.0f, -70.0f}, {320.0f, 26.0f}, "HEALTH", 18.0f,
-                 TextAlignment::MiddleLeft, UiKit::Palette::Text);
+    Text& healthCaption = UiKit::Label(engine, "HealthCaption", hud, kTopLeft, {190.0f, -70.0f}, {320.0f, 26.0f},
+                                       "HEALTH", 18.0f, TextAlignment::MiddleLeft, UiKit::Palette::Text);
+    UiKit::Portrait(healthCaption.object(), kTopLeft, {150.0f, -70.0f}, {240.0f, 26.0f});
 
-    if (!level.hint.empty()) {
-        UiKit::Label(engine, "Hint", hud, {0.5f, 0.0f}, {0.0f, 40.0f}, {1100.0f, 40.0f}, level.hint, 24.0f,
-                     TextAlignment::MiddleCenter, UiKit::Palette::Text);
-    }
+    BuildHint(engine, hud, level.hint);
+    BuildAmmo(engine, hud);
 
     SceneObject& crosshair = UiKit::Node(engine, "Crosshair", hud, {0.5f, 0.5f}, {}, {64.0f, 64.0f});
     crosshair.AddComponent<Crosshair>();
 
-    Toggle& torchToggle = UiKit::LabelledToggle(engine, "TorchToggle", hud, {1.0f, 1.0f}, {-110.0f, -45.0f},
-                                                {180.0f, 60.0f}, "TORCH");
-    player.tools->torchToggle = &torchToggle.object();
-    ToolsController* tools = player.tools;
-    torchToggle.onValueChanged.AddListener([tools, &torchToggle](bool) { tools->ControlTorch(torchToggle); });
-    Button& zoom = UiKit::TextButton(engine, "ZoomButton", hud, {1.0f, 1.0f}, {-110.0f, -120.0f}, {180.0f, 60.0f}, "ZOOM",
-                                     UiKit::Palette::Button, 26.0f);
-    zoom.onClick.AddListener([tools] { tools->ZoomControl(); });
-    player.controller->onZoom = [tools] { tools->ZoomControl(); };
-    player.controller->onTorch = [&torchToggle] { torchToggle.SetIsOn(!torchToggle.IsOn()); };
+    BuildTools(engine, hud, player);
 
     SceneObject& win = BuildEndPanel(engine, hud, "WinPanel", "LEVEL CLEARED", UiKit::Palette::Gold);
     outcome.winPanel = &win;

@@ -27,6 +27,16 @@ SceneObject& UiKit::Node(Engine& engine, std::string name, Transform& parent, Ve
 
 UiRect& UiKit::RectOf(SceneObject& object) { return *object.GetComponent<UiRect>(); }
 
+void UiKit::Portrait(SceneObject& object, Vec2 anchor, Vec2 position, Vec2 size)
+{
+    UiRect::Placement placement;
+    placement.anchorMin = anchor;
+    placement.anchorMax = anchor;
+    placement.position = position;
+    placement.size = size;
+    RectOf(object).SetPortrait(placement);
+}
+
 Image& UiKit::Panel(Engine& engine, std::string name, Transform& parent, Vec2 anchor, Vec2 position, Vec2 size,
                     UiColor colour)
 {

@@ -37,6 +37,9 @@ public:
     static SceneObject& Node(Engine& engine, std::string name, Transform& parent, Vec2 anchor, Vec2 position,
                              Vec2 size);
     static UiRect& RectOf(SceneObject& object);
+    // Where `object` goes on a portrait screen: anchored at `anchor`, `position` from there, pivot at
+    // its centre, `size` big.
+    static void Portrait(SceneObject& object, Vec2 anchor, Vec2 position, Vec2 size);
     static Image& Panel(Engine& engine, std::string name, Transform& parent, Vec2 anchor, Vec2 position, Vec2 size,
                         UiColor colour = Palette::Panel);
     // A panel covering its parent that catches every press under it.

@@ -88,8 +88,17 @@ void UIManager::WinGame()
     if (prefs_ != nullptr) {
         prefs_->SetInt(keys_->bank, prefs_->GetInt(keys_->bank) + earning_);
     }
+    HideKillMessage();
     if (winPanel != nullptr) {
         winPanel->SetActive(true);
+    }
+}
+
+void UIManager::HideKillMessage()
+{
+    // The end panels speak for themselves; a head shot's message must not lie over them.
+    if (killMessage != nullptr) {
+        killMessage->object().SetActive(false);
     }
 }
 
@@ -98,6 +107,7 @@ void UIManager::LoseGame(std::string_view /*loseReason*/)
     if (Showing(winPanel)) {
         return;
     }
+    HideKillMessage();
     if (losePanel != nullptr) {
         losePanel->SetActive(true);
     }

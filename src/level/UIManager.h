@@ -54,6 +54,7 @@ public:
 private:
     void WinGame();
     void MultiplyEarning();
+    void HideKillMessage();
     static bool Showing(const SceneObject* panel);
 
     std::int32_t enemyCount_ = 0;

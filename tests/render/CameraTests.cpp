@@ -96,6 +96,16 @@ TEST_F(CameraTest, ChangingTheFieldOfViewChangesTheRaysAtOnce)
     EXPECT_NEAR(AnglesFromForward(camera->ScreenPointToRay({640.0f, 720.0f})).y, 30.0f, 0.01f);
 }
 
+TEST_F(CameraTest, OnAPortraitScreenTheFieldOfViewSpansTheWidth)
+{
+    const Vec2 landscape = Camera::ViewportSize();
+    Camera::SetViewportSize({720.0f, 1280.0f});
+    EXPECT_NEAR(AnglesFromForward(camera->ScreenPointToRay({720.0f, 640.0f})).x, 30.0f, 0.01f);
+    const float halfVertical = std::atan(std::tan(30.0f / kDegrees) * 1280.0f / 720.0f) * kDegrees;
+    EXPECT_NEAR(AnglesFromForward(camera->ScreenPointToRay({360.0f, 1280.0f})).y, halfVertical, 0.01f);
+    Camera::SetViewportSize(landscape);
+}
+
 TEST_F(CameraTest, ViewportPointsAtADepthRoundTrip)
 {
     const Transform& t = camera->transform();

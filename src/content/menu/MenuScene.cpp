@@ -1,6 +1,7 @@
 #include "content/menu/MenuScene.h"
 
 #include "content/GameContext.h"
+#include "content/menu/PreviewFraming.h"
 #include "content/GunModels.h"
 #include "content/Primitives.h"
 #include "menu/MenuManager.h"
@@ -54,6 +55,10 @@ constexpr Vec2 kLeftMiddle{0.0f, 0.5f};
 constexpr Vec2 kTopLeft{0.0f, 1.0f};
 constexpr Vec2 kTopRight{1.0f, 1.0f};
 constexpr Vec2 kBottomRight{1.0f, 0.0f};
+constexpr Vec2 kBottomLeft{0.0f, 0.0f};
+constexpr Vec2 kRightMiddle{1.0f, 0.5f};
+constexpr Vec2 kTopCentre{0.5f, 1.0f};
+constexpr Vec2 kBottomCentre{0.5f, 0.0f};
 
 // Where the preview stands in the world: right of centre, clear of the gun card on the left.
 constexpr Vec3 kPreviewCentre{0.36f, 0.0f, 0.0f};
@@ -77,6 +82,18 @@ public:
         return object;
     }
 
+    // Where the object goes on a portrait screen.
+    static void Portrait(SceneObject& object, Vec2 anchor, Vec2 position, Vec2 size, Vec2 pivot = kCentre)
+    {
+        UiRect::Placement placement;
+        placement.anchorMin = anchor;
+        placement.anchorMax = anchor;
+        placement.pivot = pivot;
+        placement.position = position;
+        placement.size = size;
+        object.GetComponent<UiRect>()->SetPortrait(placement);
+    }
+
     SceneObject& Fill(std::string name, Transform& parent)
     {
         SceneObject& object = e_.CreateObject(std::move(name), &parent);
@@ -93,11 +110,15 @@ public:
         return image;
     }
 
-    // A card with a thin red edge below it, the look every panel of the menu shares.
+    // A card on a thin red edge, the look every panel of the menu shares; on a screen too small for
+    // it, edge and card shrink together.
     SceneObject& Card(std::string name, Transform& parent, Vec2 size)
     {
-        Panel(name + "Edge", parent, kCentre, {0.0f, 0.0f}, {size.x + 4.0f, size.y + 4.0f}, Palette::kCardEdge);
-        Image& card = Panel(std::move(name), parent, kCentre, {0.0f, 0.0f}, size, Palette::kCard, kCentre, true);
+        Image& edge = Panel(name + "Edge", parent, kCentre, {0.0f, 0.0f}, {size.x + 4.0f, size.y + 4.0f},
+                            Palette::kCardEdge);
+        edge.object().GetComponent<UiRect>()->SetShrinkToFit(true);
+        Image& card = Panel(std::move(name), edge.transform(), kCentre, {0.0f, 0.0f}, size, Palette::kCard, kCentre,
+                            true);
         return card.object();
     }
 
@@ -159,8 +180,12 @@ void BuildPreview(Engine& e, MenuManager& menu)
 {
     SceneObject& cameraObject = e.CreateObject("MainCamera");
     cameraObject.tag = std::string(Camera::kMainTag);
-    cameraObject.transform().SetPositionAndRotation({0.0f, 0.12f, -1.15f}, Quat::AngleAxis(4.0f, Vec3::Right()));
+    constexpr Vec3 kLandscapeEye{0.0f, 0.12f, -1.15f};
+    cameraObject.transform().SetPositionAndRotation(kLandscapeEye, Quat::AngleAxis(4.0f, Vec3::Right()));
     Camera& camera = cameraObject.AddComponent<Camera>();
+    auto& framing = cameraObject.AddComponent<PreviewFraming>();
+    framing.landscapePosition = kLandscapeEye;
+    framing.portraitPosition = {kPreviewCentre.x, 0.34f, -1.5f};
     camera.fieldOfView = 60.0f;
     camera.background = {0.018f, 0.018f, 0.026f, 1.0f};
 
@@ -230,21 +255,33 @@ TopBarButtons BuildTopBar(UiBuilder& ui, Transform& canvas, MenuManager& menu)
 
     menu.rankImage = &ui.Panel("RankImage", t, kLeftMiddle, {24.0f, 0.0f}, {60.0f, 60.0f}, Palette::kPicture,
                                kLeftMiddle);
-    menu.levelText = &ui.Label("LevelText", t, kLeftMiddle, {96.0f, 0.0f}, {150.0f, 60.0f}, "", 32.0f,
+    menu.levelText = &ui.Label("LevelText", t, kLeftMiddle, {96.0f, 0.0f}, {130.0f, 60.0f}, "", 32.0f,
                                Palette::kBone, TextAlignment::MiddleLeft, kLeftMiddle);
-    ui.Label("Title", t, kLeftMiddle, {270.0f, 0.0f}, {300.0f, 60.0f}, "ZORVANE", 40.0f, Palette::kAccentBright,
-             TextAlignment::MiddleLeft, kLeftMiddle);
 
-    ui.Panel("CoinIcon", t, kLeftMiddle, {640.0f, 0.0f}, {40.0f, 40.0f}, Palette::kPicture, kLeftMiddle).sprite = "coin";
-    menu.bankText = &ui.Label("BankText", t, kLeftMiddle, {690.0f, 0.0f}, {140.0f, 60.0f}, "0", 32.0f,
-                              Palette::kGold, TextAlignment::MiddleLeft, kLeftMiddle);
+    // The coins and the buttons hang from the right edge, so narrow screens keep them all in view; a
+    // portrait bar has room for the coins only, and the two buttons go to a row under it.
+    Image& coin = ui.Panel("CoinIcon", t, kRightMiddle, {-542.0f, 0.0f}, {36.0f, 36.0f}, Palette::kPicture,
+                           kRightMiddle);
+    coin.sprite = "coin";
+    UiBuilder::Portrait(coin.object(), kRightMiddle, {-208.0f, 0.0f}, {36.0f, 36.0f}, kRightMiddle);
+    menu.bankText = &ui.Label("BankText", t, kRightMiddle, {-424.0f, 0.0f}, {110.0f, 60.0f}, "0", 32.0f,
+                              Palette::kGold, TextAlignment::MiddleLeft, kRightMiddle);
+    UiBuilder::Portrait(menu.bankText->object(), kRightMiddle, {-90.0f, 0.0f}, {110.0f, 60.0f}, kRightMiddle);
     TopBarButtons buttons;
-    buttons.shop = &ui.MakeButton("ShopButton", t, kLeftMiddle, {836.0f, 0.0f}, {60.0f, 60.0f}, Palette::kControl,
-                                  "+", 38.0f, kLeftMiddle);
-    buttons.leaderboard = &ui.MakeButton("LeaderboardButton", t, kLeftMiddle, {916.0f, 0.0f}, {160.0f, 60.0f},
-                                         Palette::kControl, "RANKS", 26.0f, kLeftMiddle);
-    buttons.settings = &ui.MakeButton("SettingsButton", t, kLeftMiddle, {1094.0f, 0.0f}, {164.0f, 60.0f},
-                                      Palette::kControl, "SETTINGS", 26.0f, kLeftMiddle);
+    buttons.shop = &ui.MakeButton("ShopButton", t, kRightMiddle, {-356.0f, 0.0f}, {60.0f, 60.0f}, Palette::kControl,
+                                  "+", 38.0f, kRightMiddle);
+    UiBuilder::Portrait(buttons.shop->object(), kRightMiddle, {-22.0f, 0.0f}, {60.0f, 60.0f}, kRightMiddle);
+    buttons.leaderboard = &ui.MakeButton("LeaderboardButton", t, kRightMiddle, {-184.0f, 0.0f}, {150.0f, 60.0f},
+                                         Palette::kControl, "RANKS", 26.0f, kRightMiddle);
+    UiBuilder::Portrait(buttons.leaderboard->object(), kBottomRight, {-184.0f, -50.0f}, {150.0f, 60.0f}, kRightMiddle);
+    buttons.settings = &ui.MakeButton("SettingsButton", t, kRightMiddle, {-22.0f, 0.0f}, {150.0f, 60.0f},
+                                      Palette::kControl, "SETTINGS", 24.0f, kRightMiddle);
+    UiBuilder::Portrait(buttons.settings->object(), kBottomRight, {-22.0f, -50.0f}, {150.0f, 60.0f}, kRightMiddle);
+
+    // The name stands in a corner of its own: the bar of a narrow screen has no room left for it.
+    Text& title = ui.Label("Title", canvas, kBottomLeft, {24.0f, 24.0f}, {240.0f, 60.0f}, "ZORVANE", 40.0f,
+                           Palette::kAccentBright, TextAlignment::MiddleLeft, {0.0f, 0.0f});
+    UiBuilder::Portrait(title.object(), kTopLeft, {24.0f, -134.0f}, {240.0f, 60.0f}, kLeftMiddle);
     return buttons;
 }
 
@@ -255,10 +292,15 @@ void Opens(Button& button, SceneObject& panel)
 
 void BuildGunCard(UiBuilder& ui, Transform& canvas, MenuManager& menu)
 {
-    ui.Panel("GunCardEdge", canvas, kLeftMiddle, {30.0f, -6.0f}, {4.0f, 420.0f}, Palette::kAccent, kLeftMiddle);
+    // In portrait the card goes under the top rows and the turntable shows below it.
+    SceneObject& edge =
+        ui.Panel("GunCardEdge", canvas, kLeftMiddle, {30.0f, -6.0f}, {4.0f, 420.0f}, Palette::kAccent, kLeftMiddle)
+            .object();
+    UiBuilder::Portrait(edge, kTopLeft, {30.0f, -184.0f}, {4.0f, 420.0f}, {0.0f, 1.0f});
     SceneObject& card = ui.Panel("GunCard", canvas, kLeftMiddle, {34.0f, -6.0f}, {400.0f, 420.0f}, Palette::kCard,
                                  kLeftMiddle, true)
                             .object();
+    UiBuilder::Portrait(card, kTopLeft, {34.0f, -184.0f}, {400.0f, 420.0f}, {0.0f, 1.0f});
     Transform& t = card.transform();
     constexpr Vec2 pivot{0.0f, 1.0f};
     ui.Label("Caption", t, kTopLeft, {24.0f, -18.0f}, {250.0f, 28.0f}, "ARSENAL", 18.0f, Palette::kMuted,
@@ -282,19 +324,25 @@ void BuildGunCard(UiBuilder& ui, Transform& canvas, MenuManager& menu)
 
 void BuildCarouselControls(UiBuilder& ui, Transform& canvas, MenuManager& menu)
 {
-    menu.leftButton = &ui.MakeButton("LeftButton", canvas, kCentre, {-110.0f, -10.0f}, {96.0f, 150.0f},
+    // The arrows frame the turntable: beside the card and at the right edge in landscape, at both
+    // edges under the card in portrait.
+    menu.leftButton = &ui.MakeButton("LeftButton", canvas, kLeftMiddle, {502.0f, -10.0f}, {96.0f, 150.0f},
                                      Palette::kControl, "<", 64.0f);
+    UiBuilder::Portrait(menu.leftButton->object(), {0.0f, 0.32f}, {72.0f, 0.0f}, {96.0f, 150.0f});
     menu.leftButton->onClick.AddListener([&menu] { menu.LefttButton(); });
-    menu.rightButton = &ui.MakeButton("RightButton", canvas, kCentre, {500.0f, -10.0f}, {96.0f, 150.0f},
+    menu.rightButton = &ui.MakeButton("RightButton", canvas, kRightMiddle, {-90.0f, -10.0f}, {96.0f, 150.0f},
                                       Palette::kControl, ">", 64.0f);
+    UiBuilder::Portrait(menu.rightButton->object(), {1.0f, 0.32f}, {-72.0f, 0.0f}, {96.0f, 150.0f});
     menu.rightButton->onClick.AddListener([&menu] { menu.RightButton(); });
 
     menu.playButton = &ui.MakeButton("PlayButton", canvas, kBottomRight, {-40.0f, 40.0f}, {360.0f, 110.0f},
                                      Palette::kAccent, "PLAY", 48.0f, {1.0f, 0.0f});
+    UiBuilder::Portrait(menu.playButton->object(), kBottomCentre, {0.0f, 40.0f}, {360.0f, 110.0f}, {0.5f, 0.0f});
     menu.playButton->onClick.AddListener([&menu] { menu.PlayButton(MenuScene::kFirstLevelScene); });
 
     // The lock rests at height 0 inside its slot and is parked at 2000, far above the screen.
     SceneObject& slot = ui.Node("LockSlot", canvas, kBottomRight, {-40.0f, 40.0f}, {360.0f, 150.0f}, {1.0f, 0.0f});
+    UiBuilder::Portrait(slot, kBottomCentre, {0.0f, 40.0f}, {360.0f, 150.0f}, {0.5f, 0.0f});
     SceneObject& lock = ui.Panel("GunLock", slot.transform(), kCentre, {0.0f, 0.0f}, {364.0f, 154.0f},
                                  Palette::kCardEdge, kCentre, true)
                             .object();

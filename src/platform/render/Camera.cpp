@@ -31,7 +31,17 @@ void Camera::OnEnable() { LiveList<Camera>::Add(*this); }
 
 void Camera::OnDisable() { LiveList<Camera>::Remove(*this); }
 
-float Camera::EffectiveFieldOfView() const { return std::clamp(fieldOfView, 1.0f, 179.0f); }
+float Camera::EffectiveFieldOfView() const
+{
+    const float acrossShorterSide = std::clamp(fieldOfView, 1.0f, 179.0f);
+    const float aspect = Aspect();
+    if (aspect >= 1.0f || aspect <= 0.0f) {
+        return acrossShorterSide;
+    }
+    const float halfRadians = acrossShorterSide * std::numbers::pi_v<float> / 360.0f;
+    const float vertical = std::atan(std::tan(halfRadians) / aspect) * 360.0f / std::numbers::pi_v<float>;
+    return std::clamp(vertical, 1.0f, 179.0f);
+}
 
 Vec3 Camera::ViewDirection(Vec2 viewport) const
 {

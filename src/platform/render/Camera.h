@@ -20,7 +20,9 @@ class Camera : public Component {
 public:
     static constexpr std::string_view kMainTag = "MainCamera";
 
-    float fieldOfView = 60.0f;  // vertical, degrees; the zoom control moves it by 10
+    // Degrees across the viewport's shorter side: vertical on a landscape screen, horizontal on a
+    // portrait one, so a phone held upright still sees the gun in the hand. The zoom moves it by 10.
+    float fieldOfView = 60.0f;
     float nearPlane = 0.05f;
     float farPlane = 500.0f;
     Rgba background{0.02f, 0.02f, 0.03f, 1.0f};
@@ -35,7 +37,8 @@ public:
     static const std::vector<Camera*>& Live();
 
     float Aspect() const { return viewportSize_.x / viewportSize_.y; }
-    // Kept inside (1, 179) degrees so that a zoom pushed too far cannot break the projection.
+    // The vertical field of view the projection uses, kept inside (1, 179) degrees so that a zoom
+    // pushed too far cannot break it.
     float EffectiveFieldOfView() const;
 
     Ray ScreenPointToRay(Vec2 pixels) const;

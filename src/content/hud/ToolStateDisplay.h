@@ -1,0 +1,30 @@
+#pragma once
+
+#include "platform/core/Component.h"
+#include "platform/ui/UiColor.h"
+
+namespace zv {
+
+class Image;
+class ToolsController;
+
+// Lights the torch and zoom controls while their tool is on, so the player sees the state at a
+// glance whether it was switched by a tap, a key or a mouse button.
+class ToolStateDisplay : public Component {
+public:
+    ToolsController* tools = nullptr;
+    Image* torchBack = nullptr;
+    Image* zoomBack = nullptr;
+    Image* zoomLamp = nullptr;
+    UiColor offColour;
+    UiColor onColour;
+    UiColor lampOff;
+    UiColor lampOn;
+
+    void OnFrame() override;
+
+private:
+    void Show(Image* image, bool on, const UiColor& off, const UiColor& lit) const;
+};
+
+} // namespace zv
