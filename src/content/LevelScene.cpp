@@ -419,10 +419,10 @@ void BuildHud(Engine& engine, const LevelFile& level, UIManager& outcome, Player
     SceneObject& canvas = UiKit::Canvas(engine, "Hud");
     Transform& hud = canvas.transform();
 
-    Text& kills = UiKit::Label(engine, "KillCount", hud, kTop, {0.0f, -40.0f}, {160.0f, 56.0f},
+    Text& kills = UiKit::Label(engine, "KillCount", hud, kTop, {0.0f, -40.0f}, {160.0f, 50.0f},
                                "0/" + std::to_string(level.config.enemies.size()), 40.0f);
     outcome.killCount = &kills;
-    UiKit::Label(engine, "KillCaption", hud, kTop, {0.0f, -78.0f}, {160.0f, 30.0f}, "KILLS", 20.0f,
+    UiKit::Label(engine, "KillCaption", hud, kTop, {0.0f, -80.0f}, {160.0f, 30.0f}, "KILLS", 20.0f,
                  TextAlignment::MiddleCenter, UiKit::Palette::Gold);
 
     Text& message = UiKit::Label(engine, "KillMessage", hud, {0.5f, 0.5f}, {0.0f, 150.0f}, {600.0f, 90.0f}, "", 64.0f,

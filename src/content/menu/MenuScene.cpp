@@ -305,9 +305,9 @@ void BuildGunCard(UiBuilder& ui, Transform& canvas, MenuManager& menu)
     constexpr Vec2 pivot{0.0f, 1.0f};
     ui.Label("Caption", t, kTopLeft, {24.0f, -18.0f}, {250.0f, 28.0f}, "ARSENAL", 18.0f, Palette::kMuted,
              TextAlignment::MiddleLeft, pivot);
-    menu.gunFlagImage = &ui.Panel("GunFlag", t, kTopRight, {-24.0f, -18.0f}, {84.0f, 56.0f}, Palette::kPicture,
+    menu.gunFlagImage = &ui.Panel("GunFlag", t, kTopRight, {-20.0f, -16.0f}, {72.0f, 48.0f}, Palette::kPicture,
                                   {1.0f, 1.0f});
-    menu.gunNameTitle = &ui.Label("GunName", t, kTopLeft, {24.0f, -52.0f}, {360.0f, 60.0f}, "", 44.0f,
+    menu.gunNameTitle = &ui.Label("GunName", t, kTopLeft, {24.0f, -52.0f}, {280.0f, 60.0f}, "", 40.0f,
                                   Palette::kBone, TextAlignment::MiddleLeft, pivot);
     menu.gunType = &ui.Label("GunType", t, kTopLeft, {24.0f, -116.0f}, {360.0f, 34.0f}, "", 24.0f,
                              Palette::kAccentBright, TextAlignment::MiddleLeft, pivot);
@@ -371,8 +371,9 @@ SceneObject& Modal(UiBuilder& ui, Transform& canvas, std::string name, Vec2 card
     dim.color = Palette::kDim;
     SceneObject& body = ui.Card(name + "Card", modal.transform(), cardSize);
     card = &body.transform();
-    ui.Label("Title", body.transform(), kTopLeft, {32.0f, -20.0f}, {500.0f, 56.0f}, title, 38.0f, Palette::kBone,
-             TextAlignment::MiddleLeft, {0.0f, 1.0f});
+    // The title keeps clear of the close button at its right.
+    ui.Label("Title", body.transform(), kTopLeft, {32.0f, -20.0f}, {cardSize.x - 222.0f, 56.0f}, title, 38.0f,
+             Palette::kBone, TextAlignment::MiddleLeft, {0.0f, 1.0f});
     Button& close = ui.MakeButton("Close", body.transform(), kTopRight, {-20.0f, -20.0f}, {150.0f, 60.0f},
                                   Palette::kControl, "CLOSE", 24.0f, {1.0f, 1.0f});
     close.onClick.AddListener([&modal] { modal.SetActive(false); });

@@ -55,6 +55,8 @@ public:
 
     // The press filter for the world: a press here would be taken by the UI.
     bool IsOverWidget(Vec2 position);
+    // The interactable widget a press here would reach, or null (a panel over it takes the press).
+    UiSelectable* WidgetAt(Vec2 position);
 
     // Every laid-out UiRect in draw order (parents before children, siblings in order, canvases by
     // sort order); the open drop-down's list goes on top of all of it.
@@ -92,7 +94,6 @@ private:
     void Layout();
     // The topmost hit UiRect, or null.
     UiRect* HitTest(Vec2 position);
-    UiSelectable* WidgetAt(Vec2 position);
     UiSelectable* ScrollingAncestor(const UiSelectable& widget) const;
     Pointer* FindPointer(std::int64_t id);
     Pointer& AcquirePointer(std::int64_t id);
