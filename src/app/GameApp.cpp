@@ -84,10 +84,17 @@ int GameApp::Run(const LaunchOptions& options)
 
     // The window comes first and goes last, so the renderer can free what it made.
     const bool windowed = !options.headless || !options.screenshot.empty();
+    // A video driver named outright (a phone's, a console's) counts as a display.
+    const bool noDisplay = std::getenv("DISPLAY") == nullptr && std::getenv("WAYLAND_DISPLAY") == nullptr &&
+                           std::getenv("SDL_VIDEODRIVER") == nullptr;
+    if (!options.headless && !options.dumpPrefs && noDisplay) {
+        err_ << "zorvane: there is no display to open a window on; run it with --headless "
+                "(and --autoplay to let the built-in pilot play)\n";
+        return kBadInput;
+    }
     std::unique_ptr<Window> window;
     if (windowed && !options.dumpPrefs) {
         // With no display server at all, a screenshot is drawn in SDL's offscreen video driver.
-        const bool noDisplay = std::getenv("DISPLAY") == nullptr && std::getenv("WAYLAND_DISPLAY") == nullptr;
         if (options.headless && noDisplay) {
             setenv("SDL_VIDEODRIVER", "offscreen", 0);
         }
@@ -104,8 +111,10 @@ int GameApp::Run(const LaunchOptions& options)
             err_ << "zorvane: --screenshot needs a display (or Xvfb): " << error << '\n';
             return kBadInput;
         }
-        if (window == nullptr) {
-            Log::Info("no window (" + error + "); running headless");
+        if (window == nullptr && !options.headless) {
+            err_ << "zorvane: no window could be opened (" << error
+                 << "); run it with --headless (and --autoplay to let the built-in pilot play)\n";
+            return kBadInput;
         }
     }
 

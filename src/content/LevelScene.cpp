@@ -310,6 +310,7 @@ PlayerParts BuildPlayer(Engine& engine, const LevelFile& level)
     interaction.collectPos2 = &collect2.transform();
     auto& controller = body.AddComponent<FirstPersonController>();
     controller.head = &head.transform();
+    controller.onUse = [&interaction] { interaction.UseAtCrosshair(); };
     body.AddComponent<Animator>().controller = PlayerController();
 
     SceneObject& cues = engine.CreateObject("PlayerCues", &body.transform());

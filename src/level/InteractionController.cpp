@@ -43,8 +43,14 @@ void InteractionController::OnStart()
     if (tweener_ != nullptr) {
         tweener_->Init();
     }
+    // A level started straight away, before the menu ever stored a choice, plays at the menu's own
+    // first choice; a stored value outside the three is taken as the nearest, as the menu shows it.
     if (const PreferenceStore* prefs = engine().FindSystem<PreferenceStore>()) {
-        hardness_ = prefs->GetInt(ProgressKeys::Key(engine().app.identifier, ProgressKeys::kHardness));
+        const std::int32_t stored =
+            prefs->GetInt(ProgressKeys::Key(engine().app.identifier, ProgressKeys::kHardness), kDefaultHardness);
+        hardness_ = std::clamp(stored, 0, kHardestHardness);
+    } else {
+        hardness_ = kDefaultHardness;
     }
 }
 
@@ -78,7 +84,18 @@ void InteractionController::TryPickUp()
     if (touch.phase != touchPhase_ || touch.claimedByUi || camera == nullptr) {
         return;
     }
-    const Ray ray = camera->ScreenPointToRay(touch.position);
+    PickUpAlong(camera->ScreenPointToRay(touch.position));
+}
+
+void InteractionController::UseAtCrosshair()
+{
+    if (const Camera* camera = Camera::Main(); camera != nullptr && physics_ != nullptr) {
+        PickUpAlong(camera->ViewportPointToRay({0.5f, 0.5f}));
+    }
+}
+
+void InteractionController::PickUpAlong(const Ray& ray)
+{
     RaycastHit hit;
     if (!physics_->Raycast(ray.origin, ray.direction, kPickUpReach, hit) || hit.collider == nullptr) {
         return;

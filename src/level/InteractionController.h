@@ -9,6 +9,7 @@
 namespace zv {
 
 class Collider;
+struct Ray;
 class Input;
 class PhysicsWorld;
 class Slider;
@@ -20,6 +21,9 @@ class Tweener;
 class InteractionController : public Component {
 public:
     static inline InteractionController* Instance = nullptr;
+    // Easy, Normal, Hard: the blow is 34 times one more than the difficulty.
+    static constexpr std::int32_t kDefaultHardness = 1;
+    static constexpr std::int32_t kHardestHardness = 2;
 
     Vec3 playerPosition;
     Transform* collectPos1 = nullptr;
@@ -39,6 +43,9 @@ public:
     void OnContactBegin(const Contact& contact) override;
 
     void GetDamage(std::int32_t damage);
+    // Takes the item under the crosshair, within the same reach as a tap: the use key, for a
+    // player whose mouse turns the view and so cannot tap.
+    void UseAtCrosshair();
 
     float Health() const { return HP_; }
     float MaxHealth() const { return maxHP_; }
@@ -46,6 +53,7 @@ public:
 
 private:
     void TryPickUp();
+    void PickUpAlong(const Ray& ray);
     void SetFloorIntensity() const;
 
     TouchPhase touchPhase_ = TouchPhase::Ended;

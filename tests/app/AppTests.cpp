@@ -23,9 +23,9 @@ struct Outcome {
     std::string output;  // standard output and standard error together
 };
 
-Outcome RunGame(const std::string& arguments)
+Outcome RunGame(const std::string& arguments, const std::string& environment = "")
 {
-    const std::string command = std::string(ZORVANE_BINARY) + " " + arguments + " 2>&1";
+    const std::string command = environment + std::string(ZORVANE_BINARY) + " " + arguments + " 2>&1";
     Outcome outcome;
     FILE* pipe = popen(command.c_str(), "r");
     std::array<char, 4096> buffer{};
@@ -64,6 +64,10 @@ TEST(LaunchOptions, GoodCommandLines)
     EXPECT_EQ(r.options.dataDir, "/tmp/x");
     EXPECT_TRUE(r.options.dumpPrefs);
     EXPECT_TRUE(Parse({}).error.empty());
+    const auto windowed = Parse({"--window", "720x1280", "--fullscreen"});
+    ASSERT_EQ(windowed.error, "");
+    EXPECT_EQ(windowed.options.window, (std::pair{720, 1280}));
+    EXPECT_TRUE(windowed.options.fullscreen);
 }
 
 TEST(LaunchOptions, BadCommandLinesSayWhatIsWrong)
@@ -84,6 +88,8 @@ TEST(LaunchOptions, BadCommandLinesSayWhatIsWrong)
         {{"--platform", "ios"}, "--platform expects desktop or android"},
         {{"--levels", "3-1"}, "--levels expects a range of level scenes"},
         {{"--screenshot", "shot.jpg"}, "--screenshot expects a file name ending in .png"},
+        {{"--window", "720"}, "--window expects a size like 720x1280"},
+        {{"--window", "100x100"}, "each side from 240 to 8192"},
     };
     for (const Case& c : cases) {
         const auto r = Parse(c.arguments);
@@ -121,6 +127,17 @@ TEST(GameBinary, HelpVersionAndBadOptions)
     EXPECT_EQ(bad.status, 2);
     EXPECT_EQ(std::count(bad.output.begin(), bad.output.end(), '\n'), 1);
     EXPECT_EQ(RunGame("--frames -1").status, 2);
+}
+
+TEST(GameBinary, WithoutADisplayItSaysHowToRunHeadlessUnlessAskedToBeHeadless)
+{
+    const TempDir dir;
+    const std::string noDisplay = "env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER ";
+    const Outcome windowed = RunGame("--data-dir " + dir.quoted() + " --frames 5", noDisplay);
+    EXPECT_EQ(windowed.status, 2);
+    EXPECT_EQ(std::count(windowed.output.begin(), windowed.output.end(), '\n'), 1) << windowed.output;
+    EXPECT_NE(windowed.output.find("--headless"), std::string::npos);
+    EXPECT_EQ(RunGame("--headless --frames 5 --data-dir " + dir.quoted(), noDisplay).status, 0);
 }
 
 TEST(GameBinary, DumpPrefsPrintsSortedTabSeparatedLines)

@@ -182,7 +182,7 @@ TEST_F(MonsterTest, BlowLandsWithinThreeUnitsOfTheHitBox)
     EXPECT_FLOAT_EQ(player->Health(), full);
     player->playerPosition = {5.0f, 0.0f, 4.0f};
     attack.Attack();
-    EXPECT_FLOAT_EQ(player->Health(), full - 34.0f);
+    EXPECT_FLOAT_EQ(player->Health(), full - 34.0f * static_cast<float>(player->Hardness() + 1));
 }
 
 TEST_F(MonsterTest, ChasingMonsterReachesAndStrikesThePlayerInADangerZone)

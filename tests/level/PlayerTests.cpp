@@ -3,6 +3,8 @@
 #include "content/Primitives.h"
 #include "level/AudioManager.h"
 #include "level/InteractionController.h"
+#include "level/ProgressKeys.h"
+#include "platform/prefs/PreferenceStore.h"
 #include "level/ToolsController.h"
 #include "level/UIManager.h"
 #include "platform/anim/Animator.h"
@@ -16,6 +18,9 @@
 #include "platform/ui/Slider.h"
 
 #include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
 
 namespace zv {
 namespace {
@@ -59,13 +64,24 @@ TEST(PlayerHealth, BlowsLoseAtTheThirdSecondOrFirstByDifficulty)
     }
 }
 
-TEST(PlayerHealth, ALevelStartedWithoutTheMenuPlaysAtDifficultyZero)
+TEST(PlayerHealth, ALevelStartedBeforeTheMenuPlaysAtNormalAndAStrayStoredDifficultyAtTheNearest)
 {
-    LevelFixture fixture;
-    fixture.Start();
-    EXPECT_EQ(fixture.player().Hardness(), 0);
-    fixture.player().GetDamage(1);
-    EXPECT_NEAR(fixture.player().Health(), 66.0f, 0.1f);
+    struct Case {
+        std::optional<int> stored;
+        int plays;
+        float healthAfterABlow;
+    };
+    for (const Case& c : {Case{std::nullopt, 1, 32.0f}, Case{7, 2, -2.0f}, Case{-3, 0, 66.0f}, Case{0, 0, 66.0f}}) {
+        SCOPED_TRACE(c.stored ? std::to_string(*c.stored) : std::string("nothing stored"));
+        LevelFixture fixture;
+        if (c.stored) {
+            fixture.prefs().SetInt(fixture.Key(ProgressKeys::kHardness), *c.stored);
+        }
+        fixture.Start();
+        EXPECT_EQ(fixture.player().Hardness(), c.plays);
+        fixture.player().GetDamage(1);
+        EXPECT_NEAR(fixture.player().Health(), c.healthAfterABlow, 0.1f);
+    }
 }
 
 TEST(PlayerHealth, BloodRisesWithABlowAndTheFloorFollowsHealth)
@@ -180,6 +196,35 @@ TEST(PlayerPickUps, ATapWithinThreeUnitsTakesTheItemAndFarOrHeldTouchesDoNot)
     EXPECT_GT(Vec3::Distance(near->transform().Position(), before), 0.1f);  // flying to the HUD corner
     fixture.Seconds(0.6f);
     EXPECT_FALSE(near);
+}
+
+TEST(PlayerPickUps, TheUseKeyTakesTheItemUnderTheCrosshairWithinThreeUnits)
+{
+    LevelFixture fixture;
+    fixture.Start();
+    Engine& e = fixture.engine();
+    Input& input = *e.FindSystem<Input>();
+    const Template& purse = *e.templates().Find("Item.Purse");
+    const auto pressUse = [&] {
+        input.InjectKey(Key::E, true);
+        fixture.Frames(1);
+        input.InjectKey(Key::E, false);
+    };
+    const Ref<SceneObject> far(e.Instantiate(purse, {0.0f, 1.45f, 4.0f}, Quat::Identity()));
+    const Ref<SceneObject> aside(e.Instantiate(purse, {1.5f, 1.45f, 2.0f}, Quat::Identity()));
+    fixture.Frames(2);
+    pressUse();
+    fixture.Seconds(1.2f);
+    EXPECT_TRUE(far);
+    EXPECT_TRUE(aside);
+
+    e.Destroy(*far.Get());
+    const Ref<SceneObject> near(e.Instantiate(purse, {0.0f, 1.45f, 2.0f}, Quat::Identity()));
+    fixture.Frames(2);
+    pressUse();
+    fixture.Seconds(1.2f);
+    EXPECT_FALSE(near);
+    EXPECT_TRUE(aside);
 }
 
 TEST(Tools, TwoZoomPressesRestoreTheViewAndTheTorchClicksBothWays)

@@ -65,6 +65,9 @@ void FirstPersonController::OnFrame()
     if (state.zoomPressed) {
         Call(onZoom);
     }
+    if (state.usePressed) {
+        Call(onUse);
+    }
     if (state.torchPressed) {
         Call(onTorch);
     }

@@ -24,6 +24,7 @@ public:
     std::function<void()> onFireUp;
     std::function<void()> onZoom;
     std::function<void()> onTorch;
+    std::function<void()> onUse;
     std::function<void()> onReload;
 
     void OnCreate() override;
