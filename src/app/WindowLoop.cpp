@@ -2,7 +2,7 @@
 
 #include "app/pilot/Pilot.h"
 
-#include "level/UIManager.h"
+#include "level/PauseController.h"
 #include "platform/core/Engine.h"
 #include "platform/input/Input.h"
 #include "platform/input/SdlInputSource.h"
@@ -21,29 +21,16 @@ constexpr float kLongestFrame = 0.1f;
 // Headless-looking runs (a screenshot) keep the fixed frame so that they repeat from their seed.
 constexpr float kFixedFrame = 1.0f / 60.0f;
 
-// The mouse looks around while a level is being played and is free in menus and on the end panels.
-class PointerCapture {
-public:
-    void Update(Engine& engine, Input& input)
-    {
-        const bool inLevel = engine.CurrentScene() > 0;
-        const UIManager* outcome = UIManager::Instance;
-        const bool playing = inLevel && outcome != nullptr && !outcome->IsWon() && !outcome->IsLost();
-        if (input.KeyDown(Key::Escape)) {
-            released_ = !released_;
-        }
-        if (!playing) {
-            released_ = false;
-        }
-        const bool capture = playing && !released_;
-        if (capture != input.PointerCaptured()) {
-            input.SetPointerCaptured(capture);
-        }
+// The mouse looks around while a level is being played; it is free in menus, on the end panels and
+// while the level is paused, so the panels' controls can be clicked.
+void FollowPlayWithPointer(const Engine& engine, Input& input)
+{
+    const PauseController* level = PauseController::Instance;
+    const bool capture = engine.CurrentScene() > 0 && level != nullptr && level->InPlay();
+    if (capture != input.PointerCaptured()) {
+        input.SetPointerCaptured(capture);
     }
-
-private:
-    bool released_ = false;
-};
+}
 
 } // namespace
 
@@ -59,7 +46,6 @@ WindowLoop::Result WindowLoop::Run(Engine& engine, Window& window, std::optional
     }
     Input& input = *engine.FindSystem<Input>();
     SdlInputSource source = window.MakeInputSource(input);
-    PointerCapture capture;
     const bool fixedFrames = !screenshot.empty() || pilot != nullptr;
 
     auto last = std::chrono::steady_clock::now();
@@ -78,7 +64,7 @@ WindowLoop::Result WindowLoop::Run(Engine& engine, Window& window, std::optional
         }
         engine.RunFrame(frame);
         if (pilot == nullptr) {
-            capture.Update(engine, input);
+            FollowPlayWithPointer(engine, input);
         }
         source.SyncPointerCapture();
         window.Swap();

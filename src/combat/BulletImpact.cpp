@@ -6,6 +6,7 @@
 #include "platform/core/Engine.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/RigidBody.h"
+#include "platform/render/HitMarker.h"
 
 #include <array>
 #include <string_view>
@@ -123,7 +124,14 @@ void BulletImpact::MonsterHit(SceneObject& struck, const Vec3& point, const Vec3
         body->AddExplosionForce(kMonsterPushForce, point, kMonsterPushRadius, kMonsterPushUpwards);
     }
     if (EnemyAi* monster = struck.Root().GetComponent<EnemyAi>()) {
+        const bool wasAlive = !monster->IsDead();
         monster->GetDamage(damage, headShot);
+        if (wasAlive) {
+            const HitMarker::Kind kind = headShot ? HitMarker::Kind::Head : HitMarker::Kind::Body;
+            for (HitMarker* marker : HitMarker::Live()) {
+                marker->Show(kind);
+            }
+        }
     }
 }
 

@@ -1,7 +1,9 @@
 #include "combat/EnemyAttack.h"
 
 #include "level/InteractionController.h"
+#include "platform/core/SceneObject.h"
 #include "platform/core/Transform.h"
+#include "platform/render/DamageDirection.h"
 
 #include <cstdint>
 
@@ -22,6 +24,10 @@ void EnemyAttack::Attack()
     }
     if (Vec3::Distance(transform().Position(), player->playerPosition) <= killRange) {
         player->GetDamage(kNominalBlow);
+        const Vec3 attacker = object().Root().transform().Position();
+        for (DamageDirection* indicator : DamageDirection::Live()) {
+            indicator->RecordBlow(attacker);
+        }
     }
 }
 

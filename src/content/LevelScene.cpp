@@ -9,11 +9,13 @@
 #include "content/UiKit.h"
 #include "content/hud/AmmoDisplay.h"
 #include "content/hud/HintFade.h"
+#include "content/hud/PausePanel.h"
 #include "content/hud/ToolStateDisplay.h"
 #include "level/AudioManager.h"
 #include "level/Door.h"
 #include "level/Fix_elevator_fall.h"
 #include "level/InteractionController.h"
+#include "level/PauseController.h"
 #include "level/SpawnManager.h"
 #include "level/ToolsController.h"
 #include "level/UIManager.h"
@@ -31,7 +33,9 @@
 #include "platform/physics/RigidBody.h"
 #include "platform/render/Camera.h"
 #include "platform/render/Crosshair.h"
+#include "platform/render/DamageDirection.h"
 #include "platform/render/FogSettings.h"
+#include "platform/render/HitMarker.h"
 #include "platform/render/Light.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
@@ -414,7 +418,16 @@ void BuildTools(Engine& engine, Transform& hud, PlayerParts& player)
     state.lampOn = UiKit::Palette::Gold;
 }
 
-void BuildHud(Engine& engine, const LevelFile& level, UIManager& outcome, PlayerParts& player,
+void BuildPauseControl(Engine& engine, Transform& hud, PauseController& pause, const std::string& hint)
+{
+    PauseController* controller = &pause;
+    UiKit::TextButton(engine, "PauseButton", hud, kTopRight, {-50.0f, -45.0f}, {70.0f, 60.0f}, "II",
+                      UiKit::Palette::Panel, 30.0f)
+        .onClick.AddListener([controller] { controller->Pause(); });
+    pause.pausePanel = &PausePanel::Build(engine, hud, pause, hint);
+}
+
+void BuildHud(Engine& engine, const LevelFile& level, UIManager& outcome, PauseController& pause, PlayerParts& player,
               const std::string& storePagePrefix)
 {
     SceneObject& canvas = UiKit::Canvas(engine, "Hud");
@@ -445,6 +458,8 @@ void BuildHud(Engine& engine, const LevelFile& level, UIManager& outcome, Player
 
     SceneObject& crosshair = UiKit::Node(engine, "Crosshair", hud, {0.5f, 0.5f}, {}, {64.0f, 64.0f});
     crosshair.AddComponent<Crosshair>();
+    crosshair.AddComponent<HitMarker>();
+    crosshair.AddComponent<DamageDirection>().viewer = player.head;
 
     BuildTools(engine, hud, player);
 
@@ -473,6 +488,7 @@ void BuildHud(Engine& engine, const LevelFile& level, UIManager& outcome, Player
     UiKit::TextButton(engine, "RetryButton", lose.transform(), {0.5f, 0.5f}, {150.0f, -120.0f}, {260.0f, 70.0f}, "RETRY")
         .onClick.AddListener([ui, retry] { ui->Retry(retry); });
 
+    BuildPauseControl(engine, hud, pause, level.hint);
     RatePanel(engine, *canvas.GetComponent<UiCanvas>(), true, storePagePrefix);
 }
 
@@ -515,7 +531,8 @@ void LevelScene::Build(Engine& engine, const LevelFile& level, const GameContext
     SceneObject& referee = engine.CreateObject("Referee");
     auto& outcome = referee.AddComponent<UIManager>();
     referee.AddComponent<ControlsWhilePlaying>();
-    BuildHud(engine, level, outcome, player, context.storePagePrefix);
+    auto& pause = referee.AddComponent<PauseController>();
+    BuildHud(engine, level, outcome, pause, player, context.storePagePrefix);
     if (const Template* pool = engine.templates().Find("Combat.ImpactPool")) {
         engine.Instantiate(*pool, Vec3::Zero(), Quat::Identity());
     }

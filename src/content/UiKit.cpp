@@ -121,4 +121,21 @@ Slider& UiKit::Bar(Engine& engine, std::string name, Transform& parent, Vec2 anc
     return slider;
 }
 
+Slider& UiKit::SliderControl(Engine& engine, std::string name, Transform& parent, Vec2 anchor, Vec2 position,
+                             Vec2 size, float minValue, float maxValue)
+{
+    Slider& slider = Bar(engine, std::move(name), parent, anchor, position, size, Palette::Button, maxValue);
+    slider.minValue = minValue;
+    slider.interactable = true;
+    // The whole row takes the press, so a thumb need not hit the thin track.
+    slider.object().GetComponent<Image>()->raycastTarget = true;
+    SceneObject& knob = Node(engine, "Knob", slider.transform(), {0.0f, 0.5f}, {}, {size.y * 0.5f, size.y * 1.4f});
+    Image& knobImage = knob.AddComponent<Image>();
+    knobImage.color = Palette::ButtonLight;
+    knobImage.raycastTarget = false;
+    slider.handle = Ref<UiRect>(*knob.GetComponent<UiRect>());
+    slider.SetValueWithoutNotify(maxValue);
+    return slider;
+}
+
 } // namespace zv

@@ -54,6 +54,9 @@ public:
                                   Vec2 size, std::string_view caption);
     static Slider& Bar(Engine& engine, std::string name, Transform& parent, Vec2 anchor, Vec2 position, Vec2 size,
                        UiColor fillColour, float maxValue);
+    // A bar the player drags to set a value in [minValue, maxValue], with a knob at the value.
+    static Slider& SliderControl(Engine& engine, std::string name, Transform& parent, Vec2 anchor, Vec2 position,
+                                 Vec2 size, float minValue, float maxValue);
 };
 
 } // namespace zv

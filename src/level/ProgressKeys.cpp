@@ -30,7 +30,12 @@ ProgressKeys::ProgressKeys(std::string_view applicationIdentifier)
       countryIndex(Key(applicationIdentifier, kCountryIndex)),
       useCount(Key(applicationIdentifier, kUseCount)),
       rate(Key(applicationIdentifier, kRate)),
-      rated(Key(applicationIdentifier, kRated))
+      rated(Key(applicationIdentifier, kRated)),
+      touchSensitivity(Key(applicationIdentifier, kTouchSensitivity)),
+      mouseSensitivity(Key(applicationIdentifier, kMouseSensitivity)),
+      invertLook(Key(applicationIdentifier, kInvertLook)),
+      effectsVolume(Key(applicationIdentifier, kEffectsVolume)),
+      musicVolume(Key(applicationIdentifier, kMusicVolume))
 {
 }
 

@@ -22,11 +22,17 @@ public:
     static constexpr std::string_view kUseCount = "UseCount";
     static constexpr std::string_view kRate = "Rate";
     static constexpr std::string_view kRated = "Rated";
+    static constexpr std::string_view kTouchSensitivity = "TouchSensitivity";
+    static constexpr std::string_view kMouseSensitivity = "MouseSensitivity";
+    static constexpr std::string_view kInvertLook = "InvertLook";
+    static constexpr std::string_view kEffectsVolume = "EffectsVolume";
+    static constexpr std::string_view kMusicVolume = "MusicVolume";
 
     // Gun codes share the key space, so none may equal one of these.
-    static constexpr std::array<std::string_view, 12> kFixedSuffixes = {
+    static constexpr std::array<std::string_view, 17> kFixedSuffixes = {
         kBank, kLevel, kEverUsed, kQuality, kHardness, kVibration,
-        kUser, kCountry, kCountryIndex, kUseCount, kRate, kRated};
+        kUser, kCountry, kCountryIndex, kUseCount, kRate, kRated,
+        kTouchSensitivity, kMouseSensitivity, kInvertLook, kEffectsVolume, kMusicVolume};
 
     static bool IsFixedSuffix(std::string_view suffix);
     static std::string Key(std::string_view applicationIdentifier, std::string_view suffix);
@@ -48,6 +54,11 @@ public:
     const std::string useCount;
     const std::string rate;
     const std::string rated;
+    const std::string touchSensitivity;
+    const std::string mouseSensitivity;
+    const std::string invertLook;
+    const std::string effectsVolume;
+    const std::string musicVolume;
 };
 
 } // namespace zv

@@ -1,4 +1,5 @@
 #include "content/GameContent.h"
+#include "level/PauseController.h"
 #include "level/UIManager.h"
 #include "platform/core/Engine.h"
 #include "platform/core/SceneObject.h"
@@ -15,6 +16,7 @@
 #include "platform/ui/UiRect.h"
 #include "platform/ui/UiSelectable.h"
 #include "platform/ui/UiSystem.h"
+#include "support/SceneSearch.h"
 
 #include <gtest/gtest.h>
 
@@ -281,7 +283,7 @@ public:
     {
         for (const char* canvas : {"MenuCanvas", "Hud"}) {
             if (SceneObject* root = engine.FindObject(canvas)) {
-                if (SceneObject* found = FindBelow(root->transform(), name)) {
+                if (SceneObject* found = test::FindBelow(root->transform(), name)) {
                     return *found;
                 }
             }
@@ -305,19 +307,6 @@ public:
     Engine engine;
     std::unique_ptr<GameContext> context;
 
-private:
-    static SceneObject* FindBelow(Transform& from, std::string_view name)
-    {
-        if (from.object().name == name) {
-            return &from.object();
-        }
-        for (Transform* child : from.Children()) {
-            if (SceneObject* found = FindBelow(*child, name)) {
-                return found;
-            }
-        }
-        return nullptr;
-    }
 };
 
 class EveryScreen : public testing::TestWithParam<Screen> {};
@@ -345,6 +334,10 @@ TEST_P(EveryScreen, LevelHudAndItsPanelsFitWithNoControlOverAnother)
         game.Audit(screen, "the HUD of " + level.path);
     }
     game.Show(game.context->levels.front().scene, screen);
+    ASSERT_NE(PauseController::Instance, nullptr);
+    PauseController::Instance->Pause();
+    game.Audit(screen, "PausePanel");
+    PauseController::Instance->Resume();
     for (const char* panel : {"WinPanel", "LosePanel"}) {
         SceneObject& object = game.Object(panel);
         object.SetActive(true);

@@ -4,6 +4,7 @@
 #include "app/pilot/MenuPilot.h"
 #include "app/pilot/PilotHands.h"
 #include "app/pilot/UiLookup.h"
+#include "level/PauseController.h"
 #include "level/ProgressKeys.h"
 #include "level/UIManager.h"
 #include "platform/core/Engine.h"
@@ -102,8 +103,22 @@ void Pilot::BeforeFrame(float frameSeconds)
         InMenu(frameSeconds);
         return;
     }
+    if (const PauseController* pause = PauseController::Instance; pause != nullptr && pause->IsPaused()) {
+        ResumeFromThePanel();
+        return;
+    }
     if (UIManager* outcome = UIManager::Instance) {
         InLevel(*outcome, frameSeconds);
+    }
+}
+
+// A window that lost its focus paused the level; a player taps RESUME on the pause panel.
+void Pilot::ResumeFromThePanel()
+{
+    hands_->ReleaseAll();
+    const SceneObject* resume = UiLookup::Find(engine_, "Hud", "ResumeButton");
+    if (resume != nullptr && !hands_->Tapping()) {
+        hands_->Tap(UiLookup::Centre(*resume));
     }
 }
 

@@ -41,6 +41,7 @@ public:
 
 private:
     void InMenu(float frameSeconds);
+    void ResumeFromThePanel();
     void InLevel(UIManager& outcome, float frameSeconds);
     void BeginAttempt(int scene);
     void EndAttempt(const UIManager& outcome, int scene);

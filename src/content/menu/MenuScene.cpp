@@ -4,6 +4,7 @@
 #include "content/menu/PreviewFraming.h"
 #include "content/GunModels.h"
 #include "content/Primitives.h"
+#include "content/SettingsControls.h"
 #include "menu/MenuManager.h"
 #include "menu/Rotate.h"
 #include "platform/core/Engine.h"
@@ -171,6 +172,8 @@ public:
         FillLabel(object.transform(), label, 24.0f, Palette::kBone);
         return toggle;
     }
+
+    Engine& engine() const { return e_; }
 
 private:
     Engine& e_;
@@ -416,7 +419,7 @@ void ChoiceRow(UiBuilder& ui, Transform& card, float y, std::string_view caption
 SceneObject& BuildSettings(UiBuilder& ui, Transform& canvas, MenuManager& menu)
 {
     Transform* card = nullptr;
-    SceneObject& settings = Modal(ui, canvas, "SettingsPanel", {780.0f, 540.0f}, "SETTINGS", card);
+    SceneObject& settings = Modal(ui, canvas, "SettingsPanel", {780.0f, 860.0f}, "SETTINGS", card);
 
     ChoiceRow(ui, *card, -100.0f, "GRAPHICS", {"Low", "Medium", "High"}, menu.qualityToggles, "Quality");
     ChoiceRow(ui, *card, -184.0f, "DIFFICULTY", {"Easy", "Normal", "Hard"}, menu.hardnessToggles, "Hardness");
@@ -434,7 +437,9 @@ SceneObject& BuildSettings(UiBuilder& ui, Transform& canvas, MenuManager& menu)
     menu.vibrateToggle = &ui.Choice("Vibration", *card, {232.0f, -268.0f}, {156.0f, 64.0f}, "On");
     menu.vibrateToggle->onValueChanged.AddListener([&menu](bool) { menu.SetVibration(); });
 
-    ui.Panel("Divider", *card, kTopLeft, {32.0f, -360.0f}, {716.0f, 2.0f}, Palette::kDivider, {0.0f, 1.0f});
+    SettingsControls::Build(ui.engine(), *card, {32.0f, -350.0f}, 716.0f);
+
+    ui.Panel("Divider", *card, kTopLeft, {32.0f, -740.0f}, {716.0f, 2.0f}, Palette::kDivider, {0.0f, 1.0f});
     struct Link {
         std::string_view label;
         void (MenuManager::*open)();
@@ -446,7 +451,7 @@ SceneObject& BuildSettings(UiBuilder& ui, Transform& canvas, MenuManager& menu)
     for (std::size_t i = 0; i < kLinks.size(); ++i) {
         const Link link = kLinks[i];
         const float x = 32.0f + static_cast<float>(i) * 182.0f;
-        Button& button = ui.MakeButton("Link" + std::string(link.label), *card, kTopLeft, {x, -392.0f},
+        Button& button = ui.MakeButton("Link" + std::string(link.label), *card, kTopLeft, {x, -764.0f},
                                        {170.0f, 72.0f}, Palette::kControl, link.label, 24.0f, {0.0f, 1.0f});
         button.onClick.AddListener([&menu, link] { (menu.*link.open)(); });
     }

@@ -18,9 +18,10 @@ AudioSystem::~AudioSystem()
     output_->Close();
 }
 
-bool AudioSystem::Play(Mixer::OwnerId owner, const std::shared_ptr<const AudioClip>& clip, float volume)
+bool AudioSystem::Play(Mixer::OwnerId owner, const std::shared_ptr<const AudioClip>& clip, float volume,
+                       SoundGroup group)
 {
-    if (!mixer_.Play(owner, clip, volume)) {
+    if (!mixer_.Play(owner, clip, volume, group)) {
         return false;
     }
     output_->NotePlay(*clip, volume, engine_.clock.time);
@@ -29,11 +30,25 @@ bool AudioSystem::Play(Mixer::OwnerId owner, const std::shared_ptr<const AudioCl
 
 void AudioSystem::LateFrame(float /*delta*/)
 {
+    FollowEnginePause();
     // A device plays in real time whatever the game's time scale.
     output_->Advance(engine_.clock.unscaledDeltaTime);
     mixer_.CollectReleased();
 }
 
-void AudioSystem::SceneUnloaded() { mixer_.StopAll(); }
+void AudioSystem::SceneUnloaded()
+{
+    mixer_.StopAll();
+    FollowEnginePause();
+}
+
+void AudioSystem::FollowEnginePause()
+{
+    if (engine_.Paused()) {
+        mixer_.Pause();
+    } else {
+        mixer_.Resume();
+    }
+}
 
 } // namespace zv

@@ -55,7 +55,7 @@ void Mixer::RemoveOwner(OwnerId owner)
     freeOwners_.push_back(owner);
 }
 
-bool Mixer::Play(OwnerId owner, const std::shared_ptr<const AudioClip>& clip, float volume)
+bool Mixer::Play(OwnerId owner, const std::shared_ptr<const AudioClip>& clip, float volume, SoundGroup group)
 {
     if (owner == 0 || owner >= owners_.size() || clip == nullptr || clip->SampleCount() == 0) {
         return false;
@@ -67,7 +67,12 @@ bool Mixer::Play(OwnerId owner, const std::shared_ptr<const AudioClip>& clip, fl
     }
     const std::uint64_t sequence = nextSequence_++;
     owners_[owner].lastPlay = sequence;
-    Enqueue({.kind = CommandKind::Play, .owner = owner, .sequence = sequence, .volume = std::max(volume, 0.0f), .clip = clip});
+    Enqueue({.kind = CommandKind::Play,
+             .owner = owner,
+             .sequence = sequence,
+             .volume = std::max(volume, 0.0f),
+             .group = group,
+             .clip = clip});
     return true;
 }
 
@@ -84,10 +89,41 @@ void Mixer::Stop(OwnerId owner)
 
 void Mixer::StopAll()
 {
-    const std::uint64_t sequence = nextSequence_++;
-    lastStopAll_ = sequence;
     DropQueuedPlays(0);
-    Enqueue({.kind = CommandKind::StopAll, .owner = 0, .sequence = sequence, .volume = 0.0f, .clip = nullptr});
+    lastStopAll_ = EnqueueForAll(CommandKind::StopAll);
+}
+
+void Mixer::Pause()
+{
+    if (!paused_) {
+        paused_ = true;
+        EnqueueForAll(CommandKind::Pause);
+    }
+}
+
+void Mixer::Resume()
+{
+    if (paused_) {
+        paused_ = false;
+        EnqueueForAll(CommandKind::Resume);
+    }
+}
+
+std::uint64_t Mixer::EnqueueForAll(CommandKind kind)
+{
+    const std::uint64_t sequence = nextSequence_++;
+    Enqueue({.kind = kind, .owner = 0, .sequence = sequence, .volume = 0.0f, .clip = nullptr});
+    return sequence;
+}
+
+void Mixer::SetGroupVolume(SoundGroup group, float volume)
+{
+    groupVolumes_[GroupIndex(group)].store(std::clamp(volume, 0.0f, 1.0f), std::memory_order_relaxed);
+}
+
+float Mixer::GroupVolume(SoundGroup group) const
+{
+    return groupVolumes_[GroupIndex(group)].load(std::memory_order_relaxed);
 }
 
 bool Mixer::IsPlaying(OwnerId owner) const
@@ -188,6 +224,8 @@ void Mixer::Apply(Command& command)
             }
         }
         break;
+    case CommandKind::Pause: HoldVoices(true); break;
+    case CommandKind::Resume: HoldVoices(false); break;
     }
 }
 
@@ -214,10 +252,21 @@ void Mixer::StartVoice(Command& command)
     voice.length = command.clip->SampleCount();
     voice.position = 0;
     voice.volume = command.volume;
+    voice.group = command.group;
+    voice.held = false;
     voice.owner = command.owner;
     voice.sequence = command.sequence;
     voice.clip = std::move(command.clip);
     voiceOwners_[slot].store(command.owner, std::memory_order_relaxed);
+}
+
+void Mixer::HoldVoices(bool held)
+{
+    for (Voice& voice : voices_) {
+        if (voice.samples != nullptr) {
+            voice.held = held;
+        }
+    }
 }
 
 void Mixer::EndVoice(std::size_t index)
@@ -228,6 +277,7 @@ void Mixer::EndVoice(std::size_t index)
     voice.length = 0;
     voice.position = 0;
     voice.owner = 0;
+    voice.held = false;
     voiceOwners_[index].store(0, std::memory_order_relaxed);
 }
 
@@ -244,17 +294,26 @@ void Mixer::Release(std::shared_ptr<const AudioClip>& clip)
 void Mixer::Advance(float* out, int frames)
 {
     const auto count = static_cast<std::size_t>(std::max(frames, 0));
+    std::array<float, kSoundGroupCount> groupGains{};
+    for (std::size_t g = 0; g < kSoundGroupCount; ++g) {
+        groupGains[g] = groupVolumes_[g].load(std::memory_order_relaxed);
+    }
     int active = 0;
     for (std::size_t i = 0; i < voices_.size(); ++i) {
         Voice& voice = voices_[i];
         if (voice.samples == nullptr) {
             continue;
         }
+        if (voice.held) {
+            ++active;
+            continue;
+        }
         const std::size_t n = std::min(count, voice.length - voice.position);
         if (out != nullptr) {
             const float* source = voice.samples + voice.position;
+            const float gain = voice.volume * groupGains[GroupIndex(voice.group)];
             for (std::size_t k = 0; k < n; ++k) {
-                out[k] += source[k] * voice.volume;
+                out[k] += source[k] * gain;
             }
         }
         voice.position += n;

@@ -1,7 +1,9 @@
 #pragma once
 
 #include "platform/audio/AudioClip.h"
+#include "platform/audio/SoundGroup.h"
 
+#include <array>
 #include <atomic>
 #include <cstdint>
 #include <memory>
@@ -16,7 +18,8 @@ struct MixerSettings {
     int commandCapacity = 256; // plays and stops queued between two mixes
 };
 
-// Sums the sounding voices into mono float buffers. Game code (one thread) queues plays and stops;
+// Sums the sounding voices into mono float buffers, each at its own volume times its group's volume.
+// Game code (one thread) queues plays, stops and pauses;
 // an output's thread calls Mix. The two meet only in a short lock that swaps pre-sized buffers,
 // so mixing never allocates and never waits long. Clip references the mixing thread is done
 // with are handed back and released on the game thread, in CollectReleased.
@@ -36,13 +39,22 @@ public:
     OwnerId AddOwner();
     void RemoveOwner(OwnerId owner);
     // Returns false when nothing was queued: no clip, an empty clip, or one at another sample rate.
-    bool Play(OwnerId owner, const std::shared_ptr<const AudioClip>& clip, float volume);
+    bool Play(OwnerId owner, const std::shared_ptr<const AudioClip>& clip, float volume,
+              SoundGroup group = SoundGroup::Effects);
     void Stop(OwnerId owner);
     void StopAll();
+    // Holds every voice sounding now where it is, until Resume; voices started during the pause
+    // sound (a click on the pause panel is heard). Held voices still count as playing.
+    void Pause();
+    void Resume();
+    bool Paused() const { return paused_; }
     // True from Play until its voices finish, are stopped or are taken by newer plays.
     bool IsPlaying(OwnerId owner) const;
     void SetMasterVolume(float volume) { masterVolume_.store(volume, std::memory_order_relaxed); }
     float MasterVolume() const { return masterVolume_.load(std::memory_order_relaxed); }
+    // Takes effect on sounding voices from the next mix. Kept in [0, 1].
+    void SetGroupVolume(SoundGroup group, float volume);
+    float GroupVolume(SoundGroup group) const;
     void CollectReleased();
 
     // Mixing thread. Writes `frames` samples in [-1, 1].
@@ -56,12 +68,13 @@ public:
     std::uint64_t FramesMixed() const { return framesMixed_.load(std::memory_order_relaxed); }
 
 private:
-    enum class CommandKind : std::uint8_t { Play, Stop, StopAll };
+    enum class CommandKind : std::uint8_t { Play, Stop, StopAll, Pause, Resume };
     struct Command {
         CommandKind kind = CommandKind::Play;
         OwnerId owner = 0;
         std::uint64_t sequence = 0;
         float volume = 0.0f;
+        SoundGroup group = SoundGroup::Effects;
         std::shared_ptr<const AudioClip> clip;
     };
     struct Voice {
@@ -70,8 +83,10 @@ private:
         std::size_t length = 0;
         std::size_t position = 0;
         float volume = 0.0f;
+        SoundGroup group = SoundGroup::Effects;
         OwnerId owner = 0;
         std::uint64_t sequence = 0;
+        bool held = false;
     };
     struct OwnerState {
         std::uint64_t lastPlay = 0;
@@ -81,6 +96,7 @@ private:
 
     // Game thread.
     void Enqueue(Command command);
+    std::uint64_t EnqueueForAll(CommandKind kind);
     void DropQueuedPlays(OwnerId owner);
 
     // Mixing thread.
@@ -88,12 +104,14 @@ private:
     void Apply(Command& command);
     void StartVoice(Command& command);
     void EndVoice(std::size_t index);
+    void HoldVoices(bool held);
     void Release(std::shared_ptr<const AudioClip>& clip);
     void Advance(float* out, int frames);
     void HandBackFinished();
 
     const int sampleRate_;
     std::atomic<float> masterVolume_{1.0f};
+    std::array<std::atomic<float>, kSoundGroupCount> groupVolumes_{1.0f, 1.0f};
 
     // Game thread only.
     std::vector<OwnerState> owners_;
@@ -102,6 +120,7 @@ private:
     std::vector<std::shared_ptr<const AudioClip>> droppedScratch_;
     std::uint64_t nextSequence_ = 1;
     std::uint64_t lastStopAll_ = 0;
+    bool paused_ = false;
 
     // Shared, under handOver_.
     std::mutex handOver_;

@@ -16,7 +16,7 @@ void SoundSource::OnCreate()
 void SoundSource::PlayOneShot(const std::shared_ptr<const AudioClip>& clip, float volumeScale)
 {
     if (system_ != nullptr && IsActiveAndEnabled()) {
-        system_->Play(owner_, clip, volume * volumeScale);
+        system_->Play(owner_, clip, volume * volumeScale, group);
     }
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/audio/Mixer.h"
+#include "platform/audio/SoundGroup.h"
 #include "platform/core/Component.h"
 
 #include <memory>
@@ -16,6 +17,7 @@ class AudioSystem;
 class SoundSource : public Component {
 public:
     float volume = 1.0f;  // multiplies every play, taken when the play starts
+    SoundGroup group = SoundGroup::Effects;  // whose volume setting it follows, taken when the play starts
 
     void PlayOneShot(const std::shared_ptr<const AudioClip>& clip, float volumeScale = 1.0f);
     void Stop();

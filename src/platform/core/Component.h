@@ -18,6 +18,9 @@ public:
     Component() = default;
     virtual ~Component() = default;
 
+    // Its frame callback and routines go on while the engine is paused (a pause control must see its key).
+    bool runsWhilePaused = false;
+
     SceneObject& object() const { return *object_; }
     Transform& transform() const;
     Engine& engine() const;

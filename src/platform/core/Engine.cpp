@@ -30,6 +30,8 @@ void Engine::LoadScene(int number) { pendingScene_ = number; }
 void Engine::LoadSceneNow(int number)
 {
     pendingScene_.reset();
+    // A new scene starts in play, whatever the old one was doing.
+    paused_ = false;
     UnloadScene();
     BuildScene(number);
 }
@@ -305,7 +307,6 @@ void Engine::BuildScene(int number)
 void Engine::RunFrame(float unscaledDelta)
 {
     clock.unscaledDeltaTime = unscaledDelta;
-    const float scaled = unscaledDelta * clock.timeScale;
 
     mainThread_.Drain();
     for (const auto& system : systems_) {
@@ -313,9 +314,36 @@ void Engine::RunFrame(float unscaledDelta)
     }
     FlushStarts();
 
-    accumulator_ += scaled;
-    int steps = 0;
+    // Read after the systems' first work, so a pause pressed on a widget holds this very frame.
+    const float scaled = paused_ ? 0.0f : unscaledDelta * clock.timeScale;
     const float frameTime = clock.time + scaled;
+    if (!paused_) {
+        RunPhysicsSteps(scaled, frameTime);
+    }
+    clock.deltaTime = scaled;
+    clock.time = frameTime;
+    FlushStarts();
+    RunFrameCallbacks();
+    routines_.Tick(clock.time, paused_);
+    const float lateDelta = paused_ ? 0.0f : scaled;
+    for (const auto& system : systems_) {
+        system->LateFrame(lateDelta);
+    }
+    for (const auto& system : systems_) {
+        system->Render();
+    }
+
+    ProcessDestruction();
+    if (pendingScene_) {
+        LoadSceneNow(*pendingScene_);
+    }
+    ++clock.frameCount;
+}
+
+void Engine::RunPhysicsSteps(float scaledDelta, float frameTime)
+{
+    accumulator_ += scaledDelta;
+    int steps = 0;
     clock.inPhysicsStep = true;
     clock.deltaTime = clock.fixedStep;
     while (accumulator_ + 1e-6f >= clock.fixedStep && steps < clock.maxStepsPerFrame) {
@@ -341,32 +369,17 @@ void Engine::RunFrame(float unscaledDelta)
     }
     accumulator_ = std::max(accumulator_, 0.0f);
     clock.inPhysicsStep = false;
+}
 
-    clock.deltaTime = scaled;
-    clock.time = frameTime;
-    FlushStarts();
+void Engine::RunFrameCallbacks()
+{
+    // By index: a callback may add components. A pause taken in one holds the rest of the frame.
     for (std::size_t i = 0; i < frameList_.size(); ++i) {
         Component* c = frameList_[i];
-        if (c->live_ && c->started_) {
+        if (c->live_ && c->started_ && (!paused_ || c->runsWhilePaused)) {
             c->OnFrame();
         }
     }
-    routines_.Tick(clock.time);
-    for (const auto& system : systems_) {
-        system->LateFrame(scaled);
-    }
-    for (const auto& system : systems_) {
-        system->Render();
-    }
-
-    ProcessDestruction();
-    if (pendingScene_) {
-        const int next = *pendingScene_;
-        pendingScene_.reset();
-        UnloadScene();
-        BuildScene(next);
-    }
-    ++clock.frameCount;
 }
 
 } // namespace zv

@@ -25,7 +25,7 @@ namespace zv {
 
 // Owns the scene's objects, runs their lifecycle and the frame loop:
 // input, capped fixed physics steps, frame callbacks, routines, late systems, render,
-// then deferred destruction and scene loads.
+// then deferred destruction and scene loads. A pause holds everything that follows the game clock.
 class Engine {
 public:
     using SceneBuilder = std::function<void(Engine&)>;
@@ -92,6 +92,12 @@ public:
 
     void RunFrame(float unscaledDelta);
 
+    // Paused, the game clock stands still: no physics step, no frame callback and no routine runs,
+    // except those of components that run while paused, and systems' late work gets a zero delta.
+    // Input, the widgets, rendering, destruction and scene loads go on. Loading a scene ends a pause.
+    void SetPaused(bool paused) { paused_ = paused; }
+    bool Paused() const { return paused_; }
+
     void Quit() { quitRequested_ = true; }
     bool QuitRequested() const { return quitRequested_; }
 
@@ -108,6 +114,8 @@ private:
     void CompactDead();
     void UnloadScene();
     void BuildScene(int number);
+    void RunPhysicsSteps(float scaledDelta, float frameTime);
+    void RunFrameCallbacks();
 
     Random random_;
     TemplateRegistry templates_;
@@ -138,6 +146,7 @@ private:
     float accumulator_ = 0.0f;
     bool deadPending_ = false;
     bool quitRequested_ = false;
+    bool paused_ = false;
 };
 
 } // namespace zv

@@ -71,7 +71,13 @@ bool RoutineScheduler::OwnerGone(const Entry& entry) const
     return owner == nullptr || !owner->object().ActiveInHierarchy();
 }
 
-void RoutineScheduler::Tick(float now)
+bool RoutineScheduler::HeldByPause(const Entry& entry)
+{
+    const Component* owner = entry.ownerRef.Get();
+    return owner == nullptr || !owner->runsWhilePaused;
+}
+
+void RoutineScheduler::Tick(float now, bool paused)
 {
     // A routine started during this frame waits for the next frame's tick.
     const std::size_t count = entries_.size();
@@ -80,7 +86,7 @@ void RoutineScheduler::Tick(float now)
             entries_[i].stopped = true;
             continue;
         }
-        if (entries_[i].startedTick == tick_) {
+        if (entries_[i].startedTick == tick_ || (paused && HeldByPause(entries_[i]))) {
             continue;
         }
         const Routine::Handle handle = entries_[i].handle;

@@ -25,7 +25,8 @@ public:
     void StopAllOf(const Component* owner);
     bool IsRunning(RoutineHandle handle) const;
 
-    void Tick(float now);
+    // Paused, only routines of owners that run while paused are resumed; the others wait where they are.
+    void Tick(float now, bool paused = false);
     std::size_t Count() const;
     void Clear();
 
@@ -43,6 +44,7 @@ private:
 
     void ResumeAt(std::size_t index, float now);
     bool OwnerGone(const Entry& entry) const;
+    static bool HeldByPause(const Entry& entry);
     void Sweep();
 
     std::vector<Entry> entries_;

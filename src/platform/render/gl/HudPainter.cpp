@@ -2,6 +2,8 @@
 
 #include "platform/input/TouchControls.h"
 #include "platform/render/Crosshair.h"
+#include "platform/render/DamageDirection.h"
+#include "platform/render/HitMarker.h"
 #include "platform/render/gl/FontAtlas.h"
 #include "platform/render/gl/SpriteArt.h"
 #include "platform/ui/Dropdown.h"
@@ -13,12 +15,27 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <numbers>
 
 namespace zv {
 namespace {
 
 constexpr std::array<std::string_view, 4> kButtonLabels{"FIRE", "ZOOM", "TORCH", "RELOAD"};
 constexpr int kMaxLines = 256;
+constexpr float kToRadians = std::numbers::pi_v<float> / 180.0f;
+constexpr float kDiagonal = std::numbers::sqrt2_v<float> * 0.5f;
+constexpr std::array<Vec2, 4> kAxes{Vec2{1, 0}, Vec2{-1, 0}, Vec2{0, 1}, Vec2{0, -1}};
+constexpr std::array<Vec2, 4> kDiagonals{Vec2{kDiagonal, kDiagonal}, Vec2{-kDiagonal, kDiagonal},
+                                         Vec2{-kDiagonal, -kDiagonal}, Vec2{kDiagonal, -kDiagonal}};
+constexpr float kArcSpanDegrees = 60.0f;
+constexpr SpriteBatch::Colour kBodyHit{1.0f, 1.0f, 1.0f, 0.95f};
+constexpr SpriteBatch::Colour kHeadHit{1.0f, 0.14f, 0.1f, 1.0f};
+constexpr SpriteBatch::Colour kBlowArc{0.95f, 0.08f, 0.06f, 0.85f};
+
+SpriteBatch::Colour Faded(SpriteBatch::Colour colour, float alpha)
+{
+    return {colour.r, colour.g, colour.b, colour.a * alpha};
+}
 
 SpriteBatch::Colour FromUi(const UiColor& c) { return {c.r, c.g, c.b, c.a}; }
 
@@ -70,9 +87,8 @@ void HudPainter::Blood(float strength)
 void HudPainter::DrawCrosshair(const Crosshair& crosshair)
 {
     const Vec2 centre = screen_ * 0.5f;
-    const float scale = screen_.y / 720.0f;
     if (crosshair.IsReloading()) {
-        const float radius = crosshair.startSize * 0.5f * scale;
+        const float radius = crosshair.startSize * 0.5f * Scale();
         Disc(centre, radius, 0.72f, {1.0f, 1.0f, 1.0f, 0.2f});
         SpriteBatch::Quad q;
         q.rect = {{centre.x - radius, centre.y - radius}, {centre.x + radius, centre.y + radius}};
@@ -86,19 +102,85 @@ void HudPainter::DrawCrosshair(const Crosshair& crosshair)
     if (!crosshair.IsVisible()) {
         return;
     }
+    const float scale = Scale();
     const float outer = crosshair.CurrentSize() * 0.5f * scale;
     const float length = crosshair.startSize * 0.3f * scale;
     const float inner = std::max(outer - length, 2.0f * scale);
-    const float width = std::max(2.0f * scale, 1.0f);
-    constexpr SpriteBatch::Colour kShade{0.0f, 0.0f, 0.0f, 0.45f};
-    constexpr SpriteBatch::Colour kLine{1.0f, 1.0f, 1.0f, 0.9f};
-    const Vec2 directions[4] = {{1, 0}, {-1, 0}, {0, 1}, {0, -1}};
-    for (const auto& [colour, grow] : {std::pair{kShade, 1.0f}, std::pair{kLine, 0.0f}}) {
-        for (const Vec2& d : directions) {
-            batch_.Line(centre + d * (inner - grow), centre + d * (outer + grow), width + grow * 2.0f, colour);
+    Ticks(kAxes, inner, outer, std::max(2.0f * scale, 1.0f), {1.0f, 1.0f, 1.0f, 0.9f}, 0.45f);
+}
+
+void HudPainter::DrawHitMarker(const HitMarker& marker)
+{
+    const float alpha = marker.Alpha();
+    if (alpha <= 0.0f) {
+        return;
+    }
+    const float scale = Scale();
+    const bool head = marker.Shown() == HitMarker::Kind::Head;
+    const float from = (head ? 12.0f : 10.0f) * scale;
+    const float to = (head ? 27.0f : 20.0f) * scale;
+    const float width = std::max((head ? 3.5f : 2.5f) * scale, 1.0f);
+    Ticks(kDiagonals, from, to, width, Faded(head ? kHeadHit : kBodyHit, alpha), 0.45f * alpha);
+}
+
+void HudPainter::DrawDamageDirection(const DamageDirection& indicator)
+{
+    const float side = std::min(screen_.x, screen_.y);
+    const float outer = side * 0.46f;
+    const float inner = outer - side * 0.028f;
+    for (const DamageDirection::Arc& arc : indicator.Arcs()) {
+        if (arc.alpha > 0.0f) {
+            RingSegment(inner, outer, arc.bearing, kArcSpanDegrees, Faded(kBlowArc, arc.alpha));
         }
     }
 }
+
+// Lines out from the screen's centre along each direction, from `from` to `to` pixels, over a dark
+// shade a pixel wider all round that keeps them readable on bright ground.
+void HudPainter::Ticks(const std::array<Vec2, 4>& directions, float from, float to, float width,
+                       SpriteBatch::Colour colour, float shadeAlpha)
+{
+    const Vec2 centre = screen_ * 0.5f;
+    const SpriteBatch::Colour shade{0.0f, 0.0f, 0.0f, shadeAlpha};
+    for (const auto& [tint, grow] : {std::pair{shade, 1.0f}, std::pair{colour, 0.0f}}) {
+        for (const Vec2& d : directions) {
+            batch_.Line(centre + d * (from - grow), centre + d * (to + grow), width + grow * 2.0f, tint);
+        }
+    }
+}
+
+void HudPainter::RingSegment(float inner, float outer, float bearing, float span, SpriteBatch::Colour colour)
+{
+    constexpr int kSteps = 12;
+    const Vec2 centre = screen_ * 0.5f;
+    const float step = span / kSteps * kToRadians;
+    // The triangles reach a little inside the inner circle and outside the outer one's chords; the
+    // disc shading then cuts both curved edges per pixel.
+    const float reachIn = std::max(inner - 2.0f, 0.0f);
+    const float reachOut = (outer + 2.0f) / std::cos(step * 0.5f);
+    const auto at = [&](float radius, float angle) { return centre + Vec2{std::sin(angle), std::cos(angle)} * radius; };
+    SpriteBatch::Triangle piece;
+    piece.colour = colour;
+    piece.params = {inner / outer, 0.0f, 0.0f, 0.0f};
+    piece.mode = SpriteMode::Disc;
+    const SpriteBatch::ConvexClip whole{};
+    float angle = (bearing - span * 0.5f) * kToRadians;
+    for (int i = 0; i < kSteps; ++i, angle += step) {
+        const Vec2 near0 = at(reachIn, angle);
+        const Vec2 near1 = at(reachIn, angle + step);
+        const Vec2 far0 = at(reachOut, angle);
+        const Vec2 far1 = at(reachOut, angle + step);
+        for (const std::array<Vec2, 3>& corners : {std::array{near0, far0, far1}, std::array{near0, far1, near1}}) {
+            piece.points = corners;
+            for (std::size_t k = 0; k < corners.size(); ++k) {
+                piece.uvs[k] = (corners[k] - centre) / outer;
+            }
+            batch_.Add(piece, whole);
+        }
+    }
+}
+
+float HudPainter::Scale() const { return std::min(screen_.x, screen_.y) / 720.0f; }
 
 void HudPainter::Controls(const TouchControls& controls)
 {

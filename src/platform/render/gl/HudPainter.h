@@ -4,13 +4,16 @@
 #include "platform/ui/PixelRect.h"
 #include "platform/render/gl/SpriteBatch.h"
 
+#include <array>
 #include <string_view>
 
 namespace zv {
 
 class Crosshair;
+class DamageDirection;
 class Dropdown;
 class FontAtlas;
+class HitMarker;
 class Image;
 class Text;
 class TouchControls;
@@ -18,8 +21,9 @@ class UiRect;
 class UiSystem;
 enum class TextAlignment;
 
-// Everything drawn flat over the world, into a SpriteBatch: the blood overlay, the crosshair, the
-// on-screen controls and the UI widgets in their draw order, with text from the font atlas.
+// Everything drawn flat over the world, into a SpriteBatch: the blood overlay, the crosshair with its
+// hit marker, the arcs toward blows, the on-screen controls and the UI widgets in their draw order,
+// with text from the font atlas. HUD marks are sized from the screen's shorter side.
 class HudPainter {
 public:
     HudPainter(SpriteBatch& batch, const FontAtlas& font) : batch_(batch), font_(font) {}
@@ -27,6 +31,8 @@ public:
     void Begin(Vec2 screen) { screen_ = screen; }
     void Blood(float strength);
     void DrawCrosshair(const Crosshair& crosshair);
+    void DrawHitMarker(const HitMarker& marker);
+    void DrawDamageDirection(const DamageDirection& indicator);
     void Controls(const TouchControls& controls);
     void Ui(UiSystem& ui);
     void DrawText(std::string_view text, const PixelRect& rect, const PixelRect& clip, float size,
@@ -46,6 +52,12 @@ private:
     void DrawRadialArt(const Image& image, const UiRect& rect, float fill);
     void DrawOpenList(const Dropdown& dropdown);
     void Disc(Vec2 centre, float radius, float inner, SpriteBatch::Colour colour);
+    // A ring segment between radii `inner` and `outer` around the centre, `span` degrees wide and
+    // centred on `bearing` (degrees clockwise from straight up), with smooth curved edges.
+    void RingSegment(float inner, float outer, float bearing, float span, SpriteBatch::Colour colour);
+    void Ticks(const std::array<Vec2, 4>& directions, float from, float to, float width, SpriteBatch::Colour colour,
+               float shadeAlpha);
+    float Scale() const;
 
     SpriteBatch& batch_;
     const FontAtlas& font_;

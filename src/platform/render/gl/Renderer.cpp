@@ -9,8 +9,10 @@
 #include "platform/render/BloodOverlay.h"
 #include "platform/render/Camera.h"
 #include "platform/render/Crosshair.h"
+#include "platform/render/DamageDirection.h"
 #include "platform/render/Decal.h"
 #include "platform/render/FogSettings.h"
+#include "platform/render/HitMarker.h"
 #include "platform/render/Light.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/ParticleEffect.h"
@@ -755,8 +757,14 @@ void Renderer::State::DrawHud(Vec2 screen)
     stats.spriteDrawCalls += sprites.DrawCalls();
 
     sprites.Begin(screen);
+    for (const DamageDirection* indicator : DamageDirection::Live()) {
+        hud.DrawDamageDirection(*indicator);
+    }
     for (const Crosshair* crosshair : Crosshair::Live()) {
         hud.DrawCrosshair(*crosshair);
+    }
+    for (const HitMarker* marker : HitMarker::Live()) {
+        hud.DrawHitMarker(*marker);
     }
     if (controls != nullptr) {
         hud.Controls(*controls);
