@@ -1,13 +1,13 @@
+#include "boardservice/harness/LocalProcess.h"
+#include "boardservice/harness/TempFolder.h"
 #include "platform/services/BoardText.h"
 
 #include <gtest/gtest.h>
 #include <httplib.h>
 
 #include <filesystem>
-#include <poll.h>
+#include <fstream>
 #include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <string>
@@ -16,89 +16,48 @@
 namespace zv {
 namespace {
 
-// The built zorvane-board as a child process, its standard output read through a pipe.
-class BoardProcess {
-public:
-    BoardProcess(std::vector<std::string> arguments, std::vector<std::string> environment)
-    {
-        int pipeEnds[2] = {-1, -1};
-        if (pipe(pipeEnds) != 0) {
-            return;
-        }
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_adddup2(&actions, pipeEnds[1], STDOUT_FILENO);
-        posix_spawn_file_actions_addclose(&actions, pipeEnds[0]);
-        std::vector<char*> argv{program_.data()};
-        for (std::string& argument : arguments) {
-            argv.push_back(argument.data());
-        }
-        argv.push_back(nullptr);
-        std::vector<char*> envp;
-        for (std::string& variable : environment) {
-            envp.push_back(variable.data());
-        }
-        envp.push_back(nullptr);
-        if (posix_spawn(&pid_, ZORVANE_BOARD_BINARY, &actions, nullptr, argv.data(), envp.data()) != 0) {
-            pid_ = -1;
-        }
-        posix_spawn_file_actions_destroy(&actions);
-        close(pipeEnds[1]);
-        output_ = pipeEnds[0];
-    }
-    ~BoardProcess()
-    {
-        if (pid_ > 0) {
-            kill(pid_, SIGKILL);
-            waitpid(pid_, nullptr, 0);
-        }
-        if (output_ >= 0) {
-            close(output_);
-        }
-    }
-    BoardProcess(const BoardProcess&) = delete;
-    BoardProcess& operator=(const BoardProcess&) = delete;
+using harness::LocalProcess;
 
-    std::string FirstLine()
-    {
-        std::string line;
-        char c = 0;
-        pollfd ready{output_, POLLIN, 0};
-        while (poll(&ready, 1, 5000) > 0 && read(output_, &c, 1) == 1 && c != '\n') {
-            line.push_back(c);
-        }
-        return line;
-    }
-    // The exit status, or -1 when it did not end normally.
-    int Stop(int signal)
-    {
-        if (signal != 0) {
-            kill(pid_, signal);
-        }
-        int status = 0;
-        waitpid(pid_, &status, 0);
-        pid_ = -1;
-        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    }
-
-private:
-    std::string program_ = ZORVANE_BOARD_BINARY;
-    pid_t pid_ = -1;
-    int output_ = -1;
-};
+constexpr const char* kNoCode = "ZORVANE_BOARD_WRITE_CODE";
 
 TEST(BoardServiceProcess, RefusesToStartWithoutAWriteCode)
 {
-    BoardProcess board({"--port", "0", "--data", ":memory:"}, {});
+    LocalProcess board(ZORVANE_BOARD_BINARY, {"--port", "0", "--data", ":memory:"}, "", {kNoCode});
     EXPECT_EQ(board.Stop(0), 2);
+}
+
+TEST(BoardServiceProcess, HelpExitsZero)
+{
+    LocalProcess board(ZORVANE_BOARD_BINARY, {"--help"}, "", {kNoCode});
+    EXPECT_NE(board.NextLine(5000).find("usage: zorvane-board"), std::string::npos);
+    EXPECT_EQ(board.Stop(0), 0);
+}
+
+// Standard error is read through a shell, as an operator would see it.
+TEST(BoardServiceProcess, AStoreThatCannotBeWrittenStopsItWithOneLineAndStatusTwo)
+{
+    const harness::TempFolder folder("zorvane-board-refuse");
+    const std::string corrupt = folder.Path() + "/board.db";
+    std::ofstream(corrupt) << std::string(4096, 'x');
+    const std::string unreachable = "redis://127.0.0.1:" + std::to_string(harness::FreeLoopbackPort()) + "/0";
+    for (const std::string& store : {"sqlite:" + corrupt, unreachable}) {
+        LocalProcess board("/bin/sh", {"-c", std::string(ZORVANE_BOARD_BINARY) +
+                                                          " --port 0 --write-code c --store '" + store + "' 2>&1"});
+        const std::string line = board.NextLine(5000);
+        EXPECT_EQ(line.rfind("zorvane-board: ", 0), 0u) << line;
+        EXPECT_NE(line.find(store.rfind("sqlite:", 0) == 0 ? corrupt : store), std::string::npos) << line;
+        EXPECT_EQ(board.NextLine(1000), "") << "one line";
+        EXPECT_EQ(board.Stop(0), 2);
+    }
 }
 
 TEST(BoardServiceProcess, PrintsItsPortServesAndStopsOnTerm)
 {
     const auto data = std::filesystem::temp_directory_path() / ("zorvane-board-proc-" + std::to_string(getpid()) + ".db");
     std::filesystem::remove(data);
-    BoardProcess board({"--port", "0", "--data", data.string()}, {"ZORVANE_BOARD_WRITE_CODE=proc-code"});
-    const std::string line = board.FirstLine();
+    LocalProcess board(ZORVANE_BOARD_BINARY, {"--port", "0", "--data", data.string()}, "",
+                       {"ZORVANE_BOARD_WRITE_CODE=proc-code"});
+    const std::string line = board.NextLine(5000);
     const std::string prefix = "listening on 127.0.0.1:";
     ASSERT_EQ(line.rfind(prefix, 0), 0u) << line;
     const int port = std::stoi(line.substr(prefix.size()));

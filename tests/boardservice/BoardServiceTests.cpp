@@ -254,6 +254,23 @@ TEST(BoardServiceOptions, NeedsAWriteCode)
         const char* bad[] = {"zorvane-board", "--port", port};
         EXPECT_FALSE(BoardServiceOptions::Parse(3, bad, "c", error)) << port;
     }
+    const char* stores[] = {"zorvane-board", "--store", "redis://127.0.0.1:6379/2", "--rate-limit", "0.5",
+                            "--trust-proxy", "127.0.0.1"};
+    const auto withStore = BoardServiceOptions::Parse(7, stores, "c", error);
+    ASSERT_TRUE(withStore) << error;
+    EXPECT_EQ(withStore->StoreLocation(), "redis://127.0.0.1:6379/2");
+    EXPECT_EQ(withStore->limits.ratePerSecond, 0.5);
+    EXPECT_EQ(withStore->limits.trustedProxy, "127.0.0.1");
+    EXPECT_EQ(fromLine->StoreLocation(), "sqlite:x.db") << "--data keeps working";
+    const char* both[] = {"zorvane-board", "--store", "sqlite:a.db", "--data", "b.db"};
+    EXPECT_FALSE(BoardServiceOptions::Parse(5, both, "c", error));
+    const char* help[] = {"zorvane-board", "--help"};
+    const auto helpOnly = BoardServiceOptions::Parse(2, help, nullptr, error);
+    ASSERT_TRUE(helpOnly) << "--help needs no write code";
+    EXPECT_TRUE(helpOnly->help);
+    const char* badRate[] = {"zorvane-board", "--rate-limit", "-1"};
+    EXPECT_FALSE(BoardServiceOptions::Parse(3, badRate, "c", error));
+
     const char* unknown[] = {"zorvane-board", "--verbose", "1"};
     EXPECT_FALSE(BoardServiceOptions::Parse(3, unknown, "c", error));
     const char* dangling[] = {"zorvane-board", "--data"};

@@ -1,43 +1,40 @@
 #pragma once
 
+#include "boardservice/BoardUpload.h"
+
 #include <cstdint>
 #include <memory>
-#include <mutex>
 #include <string>
 #include <string_view>
 
-struct sqlite3;
-struct sqlite3_stmt;
-
 namespace zv {
 
-// The board's entries in one SQLite file: one entry per name, holding that name's best score.
-// Safe to use from several server threads.
+// Where the board's entries live: one entry per name, holding that name's best score. A higher
+// score replaces the entry and its date; the same score only refreshes the short text; a lower
+// score changes nothing. Safe to use from any thread.
 class BoardStore {
 public:
     static constexpr std::size_t kMaxRows = 1000;
 
-    // Null with `error` filled when the file cannot be opened or set up.
-    static std::unique_ptr<BoardStore> Open(const std::string& path, std::string& error);
-    ~BoardStore();
+    virtual ~BoardStore() = default;
+
+    // `location` is "sqlite:PATH", "redis://HOST:PORT/DB" or a bare SQLite path. Null with `error`
+    // filled when the store cannot be opened for writing.
+    static std::unique_ptr<BoardStore> Open(const std::string& location, std::string& error);
+
+    // Queues a job; its `done` runs once, on a store thread, when the upload is durable (or failed).
+    virtual void Submit(BoardJob job) = 0;
+    virtual std::size_t EntryCount() = 0;
+
+    // Blocking forms of Submit. False when the write failed.
+    bool Record(std::string_view name, std::int32_t score, std::int32_t seconds, std::string_view shortText);
+    // The whole board, highest score first, at most kMaxRows rows; empty when it cannot be read.
+    std::string BoardText();
+
+protected:
+    BoardStore() = default;
     BoardStore(const BoardStore&) = delete;
     BoardStore& operator=(const BoardStore&) = delete;
-
-    // A higher score replaces the entry and its date; the same score only refreshes the short text;
-    // a lower score changes nothing. False when the write failed.
-    bool Record(std::string_view name, std::int32_t score, std::int32_t seconds, std::string_view shortText);
-    // The whole board in board-text form, highest score first, at most kMaxRows rows.
-    std::string BoardText() const;
-    std::size_t EntryCount() const;
-
-private:
-    BoardStore(sqlite3* db, sqlite3_stmt* record, sqlite3_stmt* list, sqlite3_stmt* count);
-
-    sqlite3* db_;
-    sqlite3_stmt* record_;
-    sqlite3_stmt* list_;
-    sqlite3_stmt* count_;
-    mutable std::mutex mutex_;
 };
 
 } // namespace zv

@@ -1,5 +1,6 @@
 #include "boardservice/UploadRequest.h"
 
+#include "boardservice/NameRule.h"
 #include "platform/services/BoardText.h"
 
 #include <array>
@@ -116,18 +117,22 @@ UploadRequest UploadRequest::Parse(std::string_view target, std::string_view wri
     if (count != kSegmentCount || segments[1] != "add-pipe") {
         return Refused(400, "expected /<write code>/add-pipe/<name>/<score>/<seconds>/<short text>");
     }
-    std::optional<std::string> name = PercentDecoded(segments[2]);
+    const std::optional<std::string> rawName = PercentDecoded(segments[2]);
     std::optional<std::string> shortText = PercentDecoded(segments[5]);
-    if (!name || !shortText) {
+    if (!rawName || !shortText) {
         return Refused(400, "a \"%\" in the name or short text is not followed by two hexadecimal digits");
     }
-    if (name->size() > kMaxNameBytes || shortText->size() > kMaxShortTextBytes) {
+    if (shortText->size() > kMaxShortTextBytes) {
         return Refused(413, "the name and the short text may hold at most 64 bytes each");
     }
-    if (name->empty()) {
-        return Refused(400, "the name is empty");
+    NameRule::Result name = NameRule::Check(*rawName);
+    if (name.verdict == NameRule::Verdict::TooLong) {
+        return Refused(413, "the name and the short text may hold at most 64 bytes each");
     }
-    if (!FitsBoard(*name) || !FitsBoard(*shortText)) {
+    if (name.verdict != NameRule::Verdict::Accepted) {
+        return Refused(400, NameRule::Explain(name.verdict));
+    }
+    if (!FitsBoard(name.name) || !FitsBoard(*shortText)) {
         return Refused(400, "the name and the short text must be UTF-8 text with no \"|\", line break or control byte");
     }
     const std::optional<std::int32_t> score = ParseNumber(segments[3]);
@@ -138,7 +143,7 @@ UploadRequest UploadRequest::Parse(std::string_view target, std::string_view wri
 
     UploadRequest request;
     request.status = 200;
-    request.name = std::move(*name);
+    request.name = std::move(name.name);
     request.score = *score;
     request.seconds = *seconds;
     request.shortText = std::move(*shortText);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "boardservice/NameRule.h"
+
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -7,9 +9,10 @@
 namespace zv {
 
 // One upload as it arrives: "/<write code>/add-pipe/<name>/<score>/<seconds>/<short text>",
-// each segment percent-encoded. A "+" in the name stays "+": the board shows it as a blank.
+// each segment percent-encoded. A "+" in the name stays "+": the board shows it as a blank. The
+// name comes out in Unicode normal form C (see NameRule).
 struct UploadRequest {
-    static constexpr std::size_t kMaxNameBytes = 64;
+    static constexpr std::size_t kMaxNameBytes = NameRule::kMaxBytes;
     static constexpr std::size_t kMaxShortTextBytes = 64;
 
     // 200 when the upload may be stored; otherwise 403, 400 or 413 and `problem` says why.

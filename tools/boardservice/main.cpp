@@ -1,6 +1,7 @@
 #include "boardservice/BoardServer.h"
 #include "boardservice/BoardServiceOptions.h"
 #include "boardservice/BoardStore.h"
+#include "boardservice/SqliteBoardStore.h"
 #include "platform/core/Log.h"
 
 #include <csignal>
@@ -8,6 +9,23 @@
 #include <cstdlib>
 #include <pthread.h>
 #include <thread>
+
+namespace {
+
+std::unique_ptr<zv::BoardStore> OpenStore(const zv::BoardServiceOptions& options, std::string& error)
+{
+    const std::string location = options.StoreLocation();
+    if (!options.legacy) {
+        return zv::BoardStore::Open(location, error);
+    }
+    if (location.rfind("sqlite:", 0) != 0) {
+        error = "--legacy works only with an SQLite store";
+        return nullptr;
+    }
+    return zv::SqliteBoardStore::Open(location.substr(7), zv::SqliteBoardStore::Mode::Legacy, error);
+}
+
+} // namespace
 
 int main(int argc, char** argv)
 {
@@ -18,20 +36,24 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "zorvane-board: %s\n%s", error.c_str(), zv::BoardServiceOptions::kUsage);
         return 2;
     }
+    if (options->help) {
+        std::fputs(zv::BoardServiceOptions::kUsage, stdout);
+        return 0;
+    }
 
-    // Blocked here so every server thread inherits the mask and only the waiter below sees them.
+    // Blocked here so every thread inherits the mask and only the waiter below sees them.
     sigset_t stopSignals;
     sigemptyset(&stopSignals);
     sigaddset(&stopSignals, SIGINT);
     sigaddset(&stopSignals, SIGTERM);
     pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
 
-    const std::unique_ptr<zv::BoardStore> store = zv::BoardStore::Open(options->dataFile, error);
+    const std::unique_ptr<zv::BoardStore> store = OpenStore(*options, error);
     if (!store) {
         std::fprintf(stderr, "zorvane-board: %s\n", error.c_str());
-        return 1;
+        return 2;
     }
-    zv::BoardServer server(*store, options->writeCode);
+    zv::BoardServer server(*store, options->writeCode, options->limits);
     const int port = server.Bind(options->bindAddress, options->port);
     if (port < 0) {
         std::fprintf(stderr, "zorvane-board: cannot listen on %s port %d\n", options->bindAddress.c_str(),
