@@ -16,6 +16,7 @@ struct ControlState {
     bool torchPressed = false;
     bool reloadPressed = false;
     bool usePressed = false;   // take what the crosshair is on
+    bool sprint = false;       // Shift held, or the stick pushed to its rim
 };
 
 } // namespace zv

@@ -52,7 +52,9 @@ void FirstPersonController::OnFrame()
     if (motor_ != nullptr) {
         const Quat facing = Quat::AngleAxis(yaw_, Vec3::Up());
         const Vec3 walk = facing * Vec3::Right() * state.move.x + facing * Vec3::Forward() * state.move.y;
-        motor_->SetMoveVelocity(walk * moveSpeed);
+        const bool backingOffWhileFiring = state.move.y < 0.0f && state.fireHeld;
+        sprinting_ = state.sprint && state.move.Dot(state.move) > 0.0f && !backingOffWhileFiring;
+        motor_->SetMoveVelocity(walk * (sprinting_ ? sprintSpeed : moveSpeed));
     }
 
     fireHeld_ = state.fireHeld;

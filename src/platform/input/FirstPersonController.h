@@ -16,6 +16,9 @@ class Transform;
 class FirstPersonController : public Component {
 public:
     float moveSpeed = 5.0f;
+    // Faster than a chasing monster's slowest, so a player who keeps moving can get away; a player
+    // backing off while firing keeps the walking pace.
+    float sprintSpeed = 7.5f;
     float minPitch = -80.0f;
     float maxPitch = 80.0f;
     Transform* head = nullptr;  // the camera's pivot, a child of the body
@@ -35,6 +38,7 @@ public:
     float Pitch() const { return pitch_; }
     void SetYaw(float degrees);
     bool FireHeld() const { return fireHeld_; }
+    bool Sprinting() const { return sprinting_; }
 
 private:
     void ApplyLook() const;
@@ -44,6 +48,7 @@ private:
     float yaw_ = 0.0f;
     float pitch_ = 0.0f;
     bool fireHeld_ = false;
+    bool sprinting_ = false;
 };
 
 } // namespace zv

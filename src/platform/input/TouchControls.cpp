@@ -62,6 +62,7 @@ void TouchControls::Layout()
 
 void TouchControls::RestStick()
 {
+    stick_.atRim = false;
     stick_.center = safeArea_.min + stickRestHeights * shorterSide_;
     stick_.knob = stick_.center;
 }
@@ -86,6 +87,7 @@ void TouchControls::MoveStick(Vec2 finger)
 {
     const Vec2 offset = finger - stick_.center;
     const float length = offset.Length();
+    stick_.atRim = length >= stick_.radius * kRimFraction;
     stick_.knob = length > stick_.radius ? stick_.center + offset * (stick_.radius / length) : finger;
 }
 
@@ -163,6 +165,7 @@ void TouchControls::AddDesktopControls(ControlState& out) const
     out.reloadPressed = out.reloadPressed || input_.KeyDown(Key::R);
     out.torchPressed = out.torchPressed || input_.KeyDown(Key::F);
     out.usePressed = input_.KeyDown(Key::E);
+    out.sprint = out.sprint || input_.KeyHeld(Key::Shift);
 }
 
 void TouchControls::Update()
@@ -211,6 +214,7 @@ void TouchControls::Update()
 
     if (stick_.active && stick_.radius > 0.0f) {
         out.move = (stick_.knob - stick_.center) / stick_.radius;
+        out.sprint = stick_.atRim;
     }
     AddDesktopControls(out);
     out.move = ClampedToUnitLength(out.move);

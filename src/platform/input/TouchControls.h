@@ -42,9 +42,13 @@ public:
         Vec2 center;   // where the touch began, or the rest position while idle
         Vec2 knob;     // the finger, clamped to the radius
         float radius = 0.0f;
+        bool atRim = false;  // the finger at or past the rim: the player sprints
     };
 
     explicit TouchControls(const Input& input);
+
+    // A stick pushed this far out of its radius sprints.
+    static constexpr float kRimFraction = 0.95f;
 
     // Touches that begin in this fraction of the screen's width, outside buttons, drive the stick.
     float stickRegionFraction = 0.4f;
