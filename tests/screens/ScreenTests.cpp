@@ -3,6 +3,7 @@
 #include "app/pilot/Pilot.h"
 #include "content/GameContent.h"
 #include "level/InteractionController.h"
+#include "level/PauseController.h"
 #include "level/UIManager.h"
 #include "platform/core/Engine.h"
 #include "platform/core/HeadlessDriver.h"
@@ -37,13 +38,13 @@ struct PictureCheck {
     bool readable = false;
 };
 
-PictureCheck Examine(const fs::path& file)
+PictureCheck Examine(const fs::path& file, Vec2 size)
 {
     PictureCheck check;
     int width = 0;
     int height = 0;
     const std::vector<unsigned char> rgba = test::ReadPng(file, width, height);
-    check.readable = !rgba.empty() && width == 1280 && height == 720;
+    check.readable = !rgba.empty() && width == static_cast<int>(size.x) && height == static_cast<int>(size.y);
     std::set<int> seen;
     for (std::size_t i = 0; i + 3 < rgba.size(); i += 7 * 4) {
         seen.insert((rgba[i] >> 3) << 10 | (rgba[i + 1] >> 3) << 5 | (rgba[i + 2] >> 3));
@@ -126,6 +127,19 @@ protected:
         if (renderer_ != nullptr) {
             renderer_->Shutdown();
         }
+        if (window_ != nullptr) {
+            window_->SetSize(1280, 720);
+        }
+    }
+
+    // The window takes the shape of a phone; the game lays itself out for it from the next frame.
+    void Resize(int width, int height)
+    {
+        window_->SetSize(width, height);
+        Frames(1);
+        const Vec2 size = window_->DrawableSize();
+        engine_.FindSystem<Input>()->SetScreenSize(static_cast<int>(size.x), static_cast<int>(size.y));
+        Frames(2);
     }
 
     void Frames(int count)
@@ -153,7 +167,7 @@ protected:
         const fs::path file = outDir_ / (name + ".png");
         std::string error;
         ASSERT_TRUE(renderer_->SaveScreenshot(file.string(), error)) << error;
-        const PictureCheck check = Examine(file);
+        const PictureCheck check = Examine(file, window_->DrawableSize());
         EXPECT_TRUE(check.readable) << file;
         EXPECT_GT(check.colours, 60) << name << " looks like a flat fill";
     }
@@ -222,6 +236,29 @@ TEST_F(Screens, EveryLevelInPlayAndTheEndPanels)
     ASSERT_TRUE(UIManager::Instance->IsLost());
     Frames(30);
     Shoot("lose");
+}
+
+TEST_F(Screens, PhoneShapesAndThePausePanel)
+{
+    struct Shape {
+        int width;
+        int height;
+        const char* name;
+    };
+    for (const Shape shape : {Shape{720, 1280, "portrait"}, Shape{2400, 1080, "wide"}}) {
+        Resize(shape.width, shape.height);
+        ASSERT_EQ(window_->DrawableSize(), (Vec2{static_cast<float>(shape.width), static_cast<float>(shape.height)}));
+        engine_.LoadSceneNow(0);
+        Frames(10);
+        Shoot(std::string("menu-") + shape.name);
+        engine_.LoadSceneNow(context_->levels.front().scene);
+        Frames(30);
+        Shoot(std::string("level-") + shape.name);
+        ASSERT_NE(PauseController::Instance, nullptr);
+        PauseController::Instance->Pause();
+        Frames(2);
+        Shoot(std::string("pause-") + shape.name);
+    }
 }
 
 // The whole road in the window: start, the menu, a level played to its win, and home again, with

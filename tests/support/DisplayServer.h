@@ -39,7 +39,7 @@ public:
                 continue;
             }
             const std::string display = ":" + std::to_string(number);
-            std::string args[] = {xvfb, display, "-screen", "0", "1280x720x24", "-nolisten", "tcp"};
+            std::string args[] = {xvfb, display, "-screen", "0", "2400x2400x24", "-nolisten", "tcp"};
             char* argv[] = {args[0].data(), args[1].data(), args[2].data(), args[3].data(),
                             args[4].data(), args[5].data(), args[6].data(), nullptr};
             posix_spawn_file_actions_t actions;

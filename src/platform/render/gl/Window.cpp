@@ -111,6 +111,8 @@ void Window::SetVsync(bool on)
     }
 }
 
+void Window::SetSize(int width, int height) { SDL_SetWindowSize(handles_->window, width, height); }
+
 void Window::Swap()
 {
     SDL_GL_SwapWindow(handles_->window);

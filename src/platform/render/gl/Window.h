@@ -45,6 +45,8 @@ public:
     bool PumpEvents(SdlInputSource* source);
     bool CloseRequested() const { return closeRequested_; }
     void SetVsync(bool on);
+    // In window points; the drawable follows, and the game lays itself out again on the next frame.
+    void SetSize(int width, int height);
     void Swap();
     // Swaps so far: after one, what was drawn into the window is gone.
     int SwapCount() const { return swapCount_; }
