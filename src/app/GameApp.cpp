@@ -1,6 +1,7 @@
 #include "app/GameApp.h"
 
 #include "app/AppConfig.h"
+#include "app/BrightnessProbe.h"
 #include "app/WindowLoop.h"
 #include "app/pilot/Pilot.h"
 #include "content/DataError.h"
@@ -17,11 +18,15 @@
 #include "platform/services/FeedUpdateService.h"
 #include "platform/services/HttpLeaderboardClient.h"
 #include "platform/services/SimulatedAdNetwork.h"
+#include "platform/services/SimulatedPurchaseStore.h"
 
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <optional>
 #include <ostream>
+#include <string>
+#include <vector>
 
 namespace zv {
 
@@ -147,10 +152,15 @@ int GameApp::Run(const LaunchOptions& options)
     const std::filesystem::path dataDir = options.dataDir.empty() ? DefaultDataDir() : std::filesystem::path(options.dataDir);
     std::unique_ptr<PreferenceStore> store = PreferenceStore::Open(dataDir);
     if (options.dumpPrefs) {
-        for (const auto& entry : store->All()) {
+        // Rows the game cannot read are named after the rows it can, and the status says the dump is not whole.
+        std::vector<std::string> badRows;
+        for (const auto& entry : store->All(&badRows)) {
             out_ << entry.key << '\t' << PreferenceStore::KindName(entry.kind) << '\t' << entry.value << '\n';
         }
-        return 0;
+        for (const std::string& row : badRows) {
+            err_ << "zorvane: " << store->Path().string() << ": " << row << '\n';
+        }
+        return badRows.empty() ? 0 : 1;
     }
     engine.AddSystem(std::move(store));
     HttpLeaderboardSettings board;
@@ -159,6 +169,7 @@ int GameApp::Run(const LaunchOptions& options)
     engine.AddSystem(std::make_unique<HttpLeaderboardClient>(board));
     engine.AddSystem(std::make_unique<DesktopAddressOpener>());
     engine.AddSystem(std::make_unique<SimulatedAdNetwork>(engine, seed));
+    engine.AddSystem(std::make_unique<SimulatedPurchaseStore>(engine, *engine.FindSystem<PreferenceStore>(), seed));
     engine.AddSystem(std::make_unique<FeedUpdateService>(
         engine, FeedUpdateSettings{config.updateFeedAddress, std::string(ZORVANE_VERSION)}));
     Log::Info("seed " + std::to_string(seed));
@@ -171,6 +182,7 @@ int GameApp::Run(const LaunchOptions& options)
         flight.lastLevel = options.levels ? options.levels->second : context->levels.back().scene;
         flight.name = options.name;
         flight.report = &out_;
+        flight.pace = options.pace;
         if (context->Level(flight.firstLevel) == nullptr || context->Level(flight.lastLevel) == nullptr) {
             err_ << "zorvane: --levels " << flight.firstLevel << "-" << flight.lastLevel
                  << ": expected scene numbers of level files\n";
@@ -191,8 +203,12 @@ int GameApp::Run(const LaunchOptions& options)
     }
 
     if (window != nullptr) {
-        const WindowLoop::Result run =
-            WindowLoop::Run(engine, *window, options.frames, options.screenshot, pilot.get());
+        std::optional<BrightnessProbe> probe;
+        if (options.brightnessEvery) {
+            probe.emplace(*options.brightnessEvery, out_);
+        }
+        const WindowLoop::Result run = WindowLoop::Run(engine, *window, options.frames, options.screenshot, pilot.get(),
+                                                       probe ? &*probe : nullptr);
         if (!run.error.empty()) {
             err_ << "zorvane: " << run.error << '\n';
             return 1;

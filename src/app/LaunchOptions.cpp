@@ -41,9 +41,15 @@ std::string_view LaunchOptions::Usage()
            "  --window WxH       open the window at this size, e.g. 720x1280 (default 1280x720)\n"
            "  --fullscreen       fill the whole screen\n"
            "  --screenshot FILE  draw the frames, then write the last one to FILE (PNG); with --frames\n"
+           "  --brightness-every SECONDS\n"
+           "                     in a window, read the world's picture (without the HUD) this often while a\n"
+           "                     level is played; when it ends print 'brightness level N torch on|off\n"
+           "                     samples K mean L', L the mean luma 0-255\n"
            "  --autoplay         the built-in pilot plays the menu and the levels, one line per level\n"
            "  --levels A-B       the level scenes the pilot plays (default: all of them)\n"
-           "  --name NAME        the leaderboard name the pilot submits\n";
+           "  --name NAME        the leaderboard name the pilot submits\n"
+           "  --pace PACE        perfect (default): the pilot reads the game and aims at once; human: it\n"
+           "                     sees, hears, reacts, turns and aims only as a person could\n";
 }
 
 LaunchOptions::Result LaunchOptions::Parse(std::span<const std::string_view> arguments)
@@ -99,6 +105,13 @@ LaunchOptions::Result LaunchOptions::Parse(std::span<const std::string_view> arg
                 ok = false;
             }
             o.levels = std::pair{first, last};
+        } else if (argument == "--pace") {
+            ok = takeValue(value);
+            if (ok && value != "human" && value != "perfect") {
+                result.error = "--pace expects human or perfect, not '" + std::string(value) + "'";
+                ok = false;
+            }
+            o.pace = value == "human" ? PilotPace::Human : PilotPace::Perfect;
         } else if (argument == "--name") {
             ok = takeValue(value);
             o.name = value;
@@ -152,6 +165,14 @@ LaunchOptions::Result LaunchOptions::Parse(std::span<const std::string_view> arg
                 ok = false;
             }
             o.window = std::pair{width, height};
+        } else if (argument == "--brightness-every") {
+            float seconds = 0.0f;
+            ok = takeValue(value);
+            if (ok && (!ParseNumber(value, seconds) || !(seconds >= 0.1f && seconds <= 60.0f))) {
+                result.error = "--brightness-every expects seconds from 0.1 to 60, not '" + std::string(value) + "'";
+                ok = false;
+            }
+            o.brightnessEvery = seconds;
         } else if (argument == "--screenshot") {
             ok = takeValue(value);
             if (ok && !value.ends_with(".png")) {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/pilot/PilotPace.h"
+
 #include <cstdint>
 #include <optional>
 #include <span>
@@ -20,11 +22,13 @@ struct LaunchOptions {
     std::optional<int> gun;     // with this catalogue index
     bool android = false;       // behave as on Android (the back key works)
     std::string screenshot;     // write the last frame to this PNG
+    std::optional<float> brightnessEvery;  // print the mean luma of the world sampled this often in a level
     std::optional<std::pair<int, int>> window;  // the window's size in points
     bool fullscreen = false;
     bool autoplay = false;      // the pilot plays the menu and the levels
     std::optional<std::pair<int, int>> levels;  // the range of level scenes the pilot plays
     std::string name;           // the leaderboard name the pilot submits
+    PilotPace pace = PilotPace::Perfect;  // how the pilot fights
     std::optional<std::uint64_t> seed;
     std::string dataDir;
     std::string assetsDir;

@@ -1,5 +1,6 @@
 #include "app/WindowLoop.h"
 
+#include "app/BrightnessProbe.h"
 #include "app/pilot/Pilot.h"
 
 #include "level/PauseController.h"
@@ -35,7 +36,7 @@ void FollowPlayWithPointer(const Engine& engine, Input& input)
 } // namespace
 
 WindowLoop::Result WindowLoop::Run(Engine& engine, Window& window, std::optional<int> frames,
-                                   const std::string& screenshot, Pilot* pilot)
+                                   const std::string& screenshot, Pilot* pilot, BrightnessProbe* probe)
 {
     Result result;
     Renderer& renderer = engine.AddSystem(std::make_unique<Renderer>(engine, window));
@@ -68,7 +69,13 @@ WindowLoop::Result WindowLoop::Run(Engine& engine, Window& window, std::optional
         }
         source.SyncPointerCapture();
         window.Swap();
+        if (probe != nullptr) {
+            probe->AfterFrame(engine, renderer, frame);
+        }
         ++result.framesRun;
+    }
+    if (probe != nullptr) {
+        probe->Finish();
     }
     if (!screenshot.empty()) {
         std::string error;

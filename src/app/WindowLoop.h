@@ -5,6 +5,7 @@
 
 namespace zv {
 
+class BrightnessProbe;
 class Engine;
 class Pilot;
 class Window;
@@ -21,8 +22,9 @@ public:
     // Runs until the window closes, the game quits, or `frames` frames have run; then writes the last
     // frame to `screenshot` when one is named.
     // With a pilot, it plays: it is asked before every frame and the run ends when it is done.
+    // A probe, when given, samples the world's brightness after every frame.
     static Result Run(Engine& engine, Window& window, std::optional<int> frames, const std::string& screenshot,
-                      Pilot* pilot = nullptr);
+                      Pilot* pilot = nullptr, BrightnessProbe* probe = nullptr);
 };
 
 } // namespace zv

@@ -8,6 +8,7 @@
 #include "platform/nav/NavAgent.h"
 #include "platform/nav/NavigationSystem.h"
 #include "platform/physics/RigidBody.h"
+#include "platform/render/LiveList.h"
 
 namespace zv {
 
@@ -24,6 +25,12 @@ constexpr float kExplosionUpwards = 1.0f;
 constexpr std::string_view kHeadShotMessage = "HEADSHOT";
 
 } // namespace
+
+const std::vector<EnemyAi*>& EnemyAi::Live() { return LiveList<EnemyAi>::Items(); }
+
+void EnemyAi::OnEnable() { LiveList<EnemyAi>::Add(*this); }
+
+void EnemyAi::OnDisable() { LiveList<EnemyAi>::Remove(*this); }
 
 void EnemyAi::OnStart()
 {
@@ -74,6 +81,11 @@ void EnemyAi::OnPhysicsStep()
         agent->SetDrivesTransform(true);
         SetAttack();
     }
+    // Winding up, it plants its feet while the player is within reach, and follows one who gets out.
+    if (Standing() && distance <= killRange) {
+        agent->ResetPath();
+        return;
+    }
     if (attackMode) {
         agent->SetDestination(playerPosition);
     }
@@ -92,6 +104,13 @@ Vec3 EnemyAi::RandomNavmeshLocation(float radius)
     }
     return Vec3::Zero();
 }
+
+void EnemyAi::StandFor(float seconds)
+{
+    standUntil_ = engine().clock.time + seconds;
+}
+
+bool EnemyAi::Standing() const { return engine().clock.time < standUntil_; }
 
 void EnemyAi::SetAttack()
 {
@@ -133,6 +152,7 @@ void EnemyAi::GetDamage(std::int32_t damage, bool isHeadShot)
         return;
     }
     if (attackMode) {
+        standUntil_ = -1.0f;
         SetTrigger(hitTrigger_);
     } else {
         attackMode = true;

@@ -36,11 +36,20 @@ public:
     std::int32_t health = 100;
 
     void GetDamage(std::int32_t damage, bool isHeadShot);
+    // For `seconds` of game time (the wind-up of a blow) it stands while the player is within reach;
+    // a hit ends it early.
+    void StandFor(float seconds);
+    bool Standing() const;
     void AddExplosion(const Vec3& explosionPos);
     Vec3 RandomNavmeshLocation(float radius);
 
     bool IsDead() const { return health <= 0; }
 
+    // The monsters whose minds are enabled, for whoever must know of every monster each frame.
+    static const std::vector<EnemyAi*>& Live();
+
+    void OnEnable() override;
+    void OnDisable() override;
     void OnStart() override;
     void OnPhysicsStep() override;
 
@@ -58,6 +67,7 @@ private:
     int attackTrigger_ = -1;
     int hitTrigger_ = -1;
     int deathState_ = -1;
+    float standUntil_ = -1.0f;
 };
 
 } // namespace zv

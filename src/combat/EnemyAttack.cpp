@@ -1,6 +1,8 @@
 #include "combat/EnemyAttack.h"
 
+#include "combat/EnemyAi.h"
 #include "level/InteractionController.h"
+#include "platform/audio/SoundSource.h"
 #include "platform/core/SceneObject.h"
 #include "platform/core/Transform.h"
 #include "platform/render/DamageDirection.h"
@@ -31,10 +33,22 @@ void EnemyAttack::Attack()
     }
 }
 
+void EnemyAttack::WindUp()
+{
+    if (voice != nullptr && windUpSound) {
+        voice->PlayOneShot(windUpSound, 1.0f);
+    }
+    if (EnemyAi* mind = object().Root().GetComponent<EnemyAi>()) {
+        mind->StandFor(windUpSeconds);
+    }
+}
+
 void EnemyAttack::OnAnimationEvent(std::string_view operation)
 {
     if (operation == "Attack") {
         Attack();
+    } else if (operation == "WindUp") {
+        WindUp();
     }
 }
 

@@ -48,8 +48,8 @@ nlohmann::json JsonReader::ParseFile(const std::filesystem::path& file)
 
 std::string JsonReader::FieldPath(std::string_view field) const
 {
-    if (path_.empty()) {
-        return std::string(field);
+    if (path_.empty() || field.empty()) {
+        return path_.empty() ? std::string(field) : path_;
     }
     return path_ + "." + std::string(field);
 }

@@ -44,6 +44,7 @@ public:
     const Template& TemplateNamed(std::string_view field, const TemplateRegistry& templates) const;
     std::vector<const Template*> TemplatesNamed(std::string_view field, const TemplateRegistry& templates) const;
 
+    // An empty field names this object itself.
     [[noreturn]] void Fail(std::string_view field, std::string_view expected) const;
     std::string FieldPath(std::string_view field) const;
     const std::string& File() const { return file_; }

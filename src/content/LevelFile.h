@@ -65,6 +65,7 @@ struct LevelFile {
     int retryScene = 1;
     int nextScene = 0;
     std::string hint;
+    bool torchOn = false;   // the torch is lit when the level starts (a level meant to be dark)
 
     Vec3 ambientColor{0.15f, 0.15f, 0.2f};
     Vec3 fogColor{0.05f, 0.06f, 0.08f};

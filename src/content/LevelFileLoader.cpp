@@ -1,14 +1,52 @@
 #include "content/LevelFileLoader.h"
 
 #include "content/JsonReader.h"
+#include "platform/core/Quat.h"
 #include "platform/core/TemplateRegistry.h"
 
 #include <algorithm>
+#include <cmath>
 #include <map>
+#include <set>
+#include <sstream>
 
 namespace zv {
 
 namespace {
+
+// Monster templates are registered under this prefix. Anything else in the monster list (an item, a
+// gun) can never be killed, and the level could never be won.
+constexpr std::string_view kMonsterPrefix = "Monster.";
+
+// The navigation mesh is baked over the whole geometry, and its memory grows with the floor's area:
+// 256 x 256 units cost about 60 MB, 2000 x 2000 took 3.6 GB. The shipped levels reach 38 units out.
+constexpr float kMaxReach = 128.0f;
+
+std::string Number(double value)
+{
+    std::ostringstream text;
+    text << value;
+    return text.str();
+}
+
+// Every corner of the block, turned as the scene turns it, lies within kMaxReach of the origin.
+void CheckReach(const JsonReader& item, const LevelFile::Block& block)
+{
+    const Quat turn = Quat::Euler(block.rotation.x, block.rotation.y, block.rotation.z);
+    const Vec3 half = block.size * 0.5f;
+    for (int i = 0; i < 8; ++i) {
+        const Vec3 corner = block.position + turn * Vec3{(i & 1) ? half.x : -half.x, (i & 2) ? half.y : -half.y,
+                                                         (i & 4) ? half.z : -half.z};
+        for (const float along : {corner.x, corner.y, corner.z}) {
+            if (!(std::fabs(along) <= kMaxReach)) {
+                item.Fail("", "a block within " + Number(kMaxReach) +
+                                  " units of the origin along each axis (a level fits in " + Number(2 * kMaxReach) +
+                                  " units a side, which bounds its navigation mesh); a corner of this one reaches " +
+                                  Number(std::fabs(along)));
+            }
+        }
+    }
+}
 
 LevelFile::Volume ReadVolume(const JsonReader& item)
 {
@@ -43,6 +81,7 @@ LevelFile::Block ReadBlock(const JsonReader& item)
     block.color = item.Vector("color", block.color);
     block.texture = item.Text("texture", "");
     block.walkable = item.Bool("walkable", true);
+    CheckReach(item, block);
     return block;
 }
 
@@ -96,10 +135,38 @@ LevelFile::Lift ReadLift(const JsonReader& item)
     return lift;
 }
 
+std::string MonsterNames(const TemplateRegistry& templates)
+{
+    std::string names;
+    for (const std::string& name : templates.Names()) {
+        if (name.starts_with(kMonsterPrefix)) {
+            names += (names.empty() ? "" : ", ") + name;
+        }
+    }
+    return names;
+}
+
+std::vector<const Template*> ReadMonsters(const JsonReader& config, const TemplateRegistry& templates)
+{
+    std::vector<const Template*> monsters = config.TemplatesNamed("enemies", templates);
+    const std::string names = MonsterNames(templates);
+    if (monsters.empty()) {
+        config.Fail("enemies", "a list of at least one monster template (" + names +
+                                   "); a level without monsters cannot be won");
+    }
+    for (std::size_t i = 0; i < monsters.size(); ++i) {
+        if (!monsters[i]->name.starts_with(kMonsterPrefix)) {
+            config.Fail("enemies[" + std::to_string(i) + "]",
+                        "a monster template (" + names + "), not '" + monsters[i]->name + "'");
+        }
+    }
+    return monsters;
+}
+
 LevelScriptables ReadConfig(const JsonReader& config, const TemplateRegistry& templates)
 {
     LevelScriptables scriptables;
-    scriptables.enemies = config.TemplatesNamed("enemies", templates);
+    scriptables.enemies = ReadMonsters(config, templates);
     scriptables.enemyOnNavMesh = config.Bool("enemyOnNavMesh");
     for (const JsonReader& item : config.Objects("collectItems")) {
         CollectItem collect;
@@ -115,6 +182,26 @@ LevelScriptables ReadConfig(const JsonReader& config, const TemplateRegistry& te
         scriptables.collectItems.push_back(std::move(collect));
     }
     return scriptables;
+}
+
+// Where NEXT and RETRY lead must exist: the menu (0) or a level of the folder.
+void CheckSceneReferences(const std::vector<LevelFile>& levels)
+{
+    std::set<int> scenes{0};
+    std::string known = "0 (the menu)";
+    for (const LevelFile& level : levels) {
+        scenes.insert(level.scene);
+        known += ", " + std::to_string(level.scene);
+    }
+    for (const LevelFile& level : levels) {
+        for (const auto& [field, scene] :
+             {std::pair{"nextScene", level.nextScene}, std::pair{"retryScene", level.retryScene}}) {
+            if (scenes.count(scene) == 0) {
+                throw DataError(level.path + ": field '" + field + "': expected a scene that exists (" + known +
+                                "), not " + std::to_string(scene));
+            }
+        }
+    }
 }
 
 } // namespace
@@ -133,6 +220,7 @@ LevelFile LevelFileLoader::Load(const std::filesystem::path& file, const Templat
     level.retryScene = root.Int("retryScene", level.scene);
     level.nextScene = root.Int("nextScene");
     level.hint = root.Text("hint", "");
+    level.torchOn = root.Bool("torchOn", false);
 
     if (root.Has("environment")) {
         const JsonReader environment = root.Object("environment");
@@ -188,6 +276,9 @@ std::vector<LevelFile> LevelFileLoader::LoadFolder(const std::filesystem::path& 
     if (ec) {
         throw DataError(folder.string() + ": cannot be read; expected the folder of level files");
     }
+    if (files.empty()) {
+        throw DataError(folder.string() + ": holds no level file; expected at least one (*.json)");
+    }
     std::sort(files.begin(), files.end());
     std::vector<LevelFile> levels;
     std::map<int, std::string> byScene;
@@ -200,6 +291,7 @@ std::vector<LevelFile> LevelFileLoader::LoadFolder(const std::filesystem::path& 
         levels.push_back(std::move(level));
     }
     std::sort(levels.begin(), levels.end(), [](const LevelFile& a, const LevelFile& b) { return a.scene < b.scene; });
+    CheckSceneReferences(levels);
     return levels;
 }
 

@@ -6,8 +6,10 @@
 #include "content/MessageBlink.h"
 #include "content/Primitives.h"
 #include "content/SoundBank.h"
+#include "content/Soundscape.h"
 #include "content/UiKit.h"
 #include "content/hud/AmmoDisplay.h"
+#include "content/hud/ChaseRadarFeed.h"
 #include "content/hud/HintFade.h"
 #include "content/hud/PausePanel.h"
 #include "content/hud/ToolStateDisplay.h"
@@ -37,6 +39,7 @@
 #include "platform/render/FogSettings.h"
 #include "platform/render/HitMarker.h"
 #include "platform/render/Light.h"
+#include "platform/render/ThreatRadar.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Slider.h"
@@ -293,6 +296,8 @@ PlayerParts BuildPlayer(Engine& engine, const LevelFile& level)
     head.tag = "MainCamera";
     auto& camera = head.AddComponent<Camera>();
     camera.fieldOfView = 60.0f;
+    // Open sky and far halls fade into the fog rather than into black.
+    camera.background = Primitives::Colour(level.fogColor);
 
     SceneObject& torch = engine.CreateObject("Torch", &head.transform());
     torch.transform().SetLocalPosition({0.25f, -0.2f, 0.1f});
@@ -329,6 +334,7 @@ PlayerParts BuildPlayer(Engine& engine, const LevelFile& level)
     auto& toolsController = tools.AddComponent<ToolsController>();
     toolsController.torch = &torch;
     toolsController.torchSound = SoundBank::Click();
+    toolsController.torchOnAtStart = level.torchOn;
 
     parts.body = &body;
     parts.head = &head.transform();
@@ -461,6 +467,12 @@ void BuildHud(Engine& engine, const LevelFile& level, UIManager& outcome, PauseC
     crosshair.AddComponent<HitMarker>();
     crosshair.AddComponent<DamageDirection>().viewer = player.head;
 
+    // Under the kill count and clear of the top row's controls, in either orientation.
+    SceneObject& radar = UiKit::Node(engine, "ThreatRadar", hud, kTop, {0.0f, -118.0f}, {300.0f, 24.0f});
+    auto& strip = radar.AddComponent<ThreatRadar>();
+    strip.viewer = player.head;
+    radar.AddComponent<ChaseRadarFeed>().radar = &strip;
+
     BuildTools(engine, hud, player);
 
     SceneObject& win = BuildEndPanel(engine, hud, "WinPanel", "LEVEL CLEARED", UiKit::Palette::Gold);
@@ -528,6 +540,7 @@ void LevelScene::Build(Engine& engine, const LevelFile& level, const GameContext
     }
 
     PlayerParts player = BuildPlayer(engine, level);
+    Soundscape::Build(engine, level.scene);
     SceneObject& referee = engine.CreateObject("Referee");
     auto& outcome = referee.AddComponent<UIManager>();
     referee.AddComponent<ControlsWhilePlaying>();

@@ -7,7 +7,20 @@
 
 namespace zv {
 
-void ToolsController::OnStart() { audioSource_ = object().GetComponent<SoundSource>(); }
+void ToolsController::OnStart()
+{
+    audioSource_ = object().GetComponent<SoundSource>();
+    if (!torchOnAtStart) {
+        return;
+    }
+    torchOn_ = true;
+    if (torch != nullptr) {
+        torch->SetActive(true);
+    }
+    if (Toggle* toggle = torchToggle != nullptr ? torchToggle->GetComponent<Toggle>() : nullptr) {
+        toggle->SetIsOnWithoutNotify(true);
+    }
+}
 
 void ToolsController::ActivateTorchToggle()
 {

@@ -19,6 +19,8 @@ public:
     SceneObject* torch = nullptr;
     SceneObject* torchToggle = nullptr;
     std::shared_ptr<const AudioClip> torchSound;
+    // The torch is lit when the level starts, without the click: the level is meant to be dark.
+    bool torchOnAtStart = false;
 
     void OnStart() override;
 

@@ -1,6 +1,7 @@
 #include "level/UIManager.h"
 
 #include "level/InteractionController.h"
+#include "level/SaturatingSum.h"
 #include "platform/anim/Animator.h"
 #include "platform/core/Engine.h"
 #include "platform/prefs/PreferenceStore.h"
@@ -77,16 +78,14 @@ void UIManager::WinGame()
     }
     winPaid_ = true;
     if (prefs_ != nullptr) {
-        prefs_->SetInt(keys_->level, prefs_->GetInt(keys_->level) + 1);
+        prefs_->SetInt(keys_->level, SaturatingSum(prefs_->GetInt(keys_->level), 1));
     }
     if (operationDurationText != nullptr) {
         operationDurationText->SetText(FormatDuration(operationDuration_));
     }
+    earning_ = Bank(earning_);
     if (rewardText != nullptr) {
         rewardText->SetText("Earned " + std::to_string(earning_));
-    }
-    if (prefs_ != nullptr) {
-        prefs_->SetInt(keys_->bank, prefs_->GetInt(keys_->bank) + earning_);
     }
     HideKillMessage();
     if (winPanel != nullptr) {
@@ -138,14 +137,23 @@ void UIManager::CollectReward()
 
 void UIManager::MultiplyEarning()
 {
-    const std::int32_t previous = earning_;
-    earning_ = previous * 3;
+    const std::int32_t tripled = SaturatingProduct(earning_, 3);
+    earning_ += Bank(tripled - earning_);
     if (rewardText != nullptr) {
         rewardText->SetText("Earned " + std::to_string(earning_));
     }
-    if (prefs_ != nullptr) {
-        prefs_->SetInt(keys_->bank, prefs_->GetInt(keys_->bank) + (earning_ - previous));
+}
+
+std::int32_t UIManager::Bank(std::int32_t coins)
+{
+    if (prefs_ == nullptr) {
+        return coins;
     }
+    // A balance at the top takes only what fits, and the panel shows what was paid.
+    const std::int32_t before = prefs_->GetInt(keys_->bank);
+    const std::int32_t after = SaturatingSum(before, coins);
+    prefs_->SetInt(keys_->bank, after);
+    return after - before;
 }
 
 void UIManager::GotoHome() { engine().LoadScene(0); }

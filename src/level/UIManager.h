@@ -43,6 +43,7 @@ public:
 
     std::int32_t EnemyCount() const { return enemyCount_; }
     std::int32_t ShouldKillCount() const { return shouldKillCount_; }
+    // What the win paid into the balance, rewards included.
     std::int32_t Earning() const { return earning_; }
     float OperationDuration() const { return operationDuration_; }
     bool IsWon() const;
@@ -54,6 +55,8 @@ public:
 private:
     void WinGame();
     void MultiplyEarning();
+    // Adds `coins` to the balance, saturating, and returns how many were actually added.
+    std::int32_t Bank(std::int32_t coins);
     void HideKillMessage();
     static bool Showing(const SceneObject* panel);
 

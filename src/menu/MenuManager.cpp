@@ -2,6 +2,7 @@
 
 #include "level/GameManager.h"
 #include "level/GunListScriptable.h"
+#include "level/SaturatingSum.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/core/TemplateRegistry.h"
@@ -15,7 +16,9 @@
 #include "platform/ui/Toggle.h"
 #include "platform/ui/UiRect.h"
 #include "services/LeaderboardShowcase.h"
+#include "services/PurchaseLedger.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cstdio>
 
@@ -94,6 +97,7 @@ void MenuManager::OnCreate()
     prefs_ = engine().FindSystem<PreferenceStore>();
     quality_ = engine().FindSystem<QualitySettings>();
     opener_ = engine().FindSystem<AddressOpener>();
+    store_ = engine().FindSystem<PurchaseStore>();
     keys_.emplace(engine().app.identifier);
     if (prefs_ == nullptr) {
         Log::Error("MenuManager: the engine has no PreferenceStore system; add one before building the menu");
@@ -113,8 +117,8 @@ void MenuManager::OnStart()
         prefs_->SetInt(keys_->quality, kDefaultQuality);
     }
 
-    bankAccount_ = prefs_->GetInt(keys_->bank);
-    SetText(bankText, std::to_string(bankAccount_));
+    SettlePurchases();
+    AskPrices();
 
     const std::int32_t level = prefs_->GetInt(keys_->level);
     SetText(levelText, "Lvl." + std::to_string(level));
@@ -247,9 +251,89 @@ void MenuManager::BuyMoney(std::int32_t amount)
     if (prefs_ == nullptr) {
         return;
     }
-    bankAccount_ += amount;
+    bankAccount_ = SaturatingSum(bankAccount_, amount);
     prefs_->SetInt(keys_->bank, bankAccount_);
     SetText(bankText, std::to_string(bankAccount_));
+}
+
+void MenuManager::ShowBalance()
+{
+    bankAccount_ = prefs_->GetInt(keys_->bank);
+    SetText(bankText, std::to_string(bankAccount_));
+}
+
+void MenuManager::SettlePurchases()
+{
+    // Purchases paid for in an earlier run that ended before they were credited come in here.
+    if (store_ != nullptr) {
+        PurchaseLedger(*prefs_, *keys_).Settle(*store_);
+    }
+    ShowBalance();
+}
+
+void MenuManager::AskPrices()
+{
+    if (store_ == nullptr) {
+        ShowPrices({}, "no store on this device");
+        return;
+    }
+    for (Text* price : packPrices) {
+        SetText(price, "...");
+    }
+    store_->QueryProducts(PurchaseLedger::ProductIds(),
+                          [self = Ref<MenuManager>(this)](std::vector<StoreProduct> products,
+                                                          std::optional<std::string> error) {
+                              if (MenuManager* menu = self.Get()) {
+                                  menu->ShowPrices(products, error);
+                              }
+                          });
+}
+
+void MenuManager::ShowPrices(const std::vector<StoreProduct>& products, const std::optional<std::string>& error)
+{
+    for (std::size_t i = 0; i < PurchaseLedger::kCoinPacks.size(); ++i) {
+        const auto sold = std::find_if(products.begin(), products.end(), [i](const StoreProduct& product) {
+            return product.id == PurchaseLedger::kCoinPacks[i].productId;
+        });
+        const bool onSale = sold != products.end();
+        if (i < packPrices.size()) {
+            SetText(packPrices[i], onSale ? sold->price : "unavailable");
+        }
+        if (i < packButtons.size() && packButtons[i] != nullptr) {
+            packButtons[i]->interactable = onSale;
+        }
+    }
+    if (error) {
+        SetText(shopStatus, "The store is unavailable: " + *error);
+    }
+}
+
+void MenuManager::BuyCoinPack(std::size_t pack)
+{
+    if (store_ == nullptr || prefs_ == nullptr || pack >= PurchaseLedger::kCoinPacks.size()) {
+        return;
+    }
+    SetText(shopStatus, "Waiting for the store...");
+    // A menu gone by the answer leaves a completed purchase with the store, for the next menu to credit.
+    const auto onAnswer = [self = Ref<MenuManager>(this)](const PurchaseResult& result) {
+        if (MenuManager* menu = self.Get()) {
+            menu->OnPurchaseAnswer(result);
+        }
+    };
+    store_->Purchase(PurchaseLedger::kCoinPacks[pack].productId, onAnswer);
+}
+
+void MenuManager::OnPurchaseAnswer(const PurchaseResult& result)
+{
+    switch (result.outcome) {
+    case PurchaseOutcome::Completed:
+        SettlePurchases();
+        SetText(shopStatus, "+" + std::to_string(PurchaseLedger::CoinsFor(result.purchase.productId).value_or(0)) +
+                                " coins added");
+        break;
+    case PurchaseOutcome::Cancelled: SetText(shopStatus, "Purchase cancelled"); break;
+    case PurchaseOutcome::Failed: SetText(shopStatus, "Purchase failed: " + result.error); break;
+    }
 }
 
 void MenuManager::PlayButton(std::int32_t scene)
@@ -287,7 +371,10 @@ void MenuManager::SetupVibration()
     if (isVibrating_ == 1 && vibrateToggle != nullptr) {
         vibrateToggle->SetIsOnWithoutNotify(true);
     }
+    ShowVibration();
 }
+
+void MenuManager::ShowVibration() { SetText(vibrateLabel, isVibrating_ == 1 ? "On" : "Off"); }
 
 void MenuManager::SetQuality(std::int32_t quality)
 {
@@ -319,6 +406,7 @@ void MenuManager::SetVibration()
     }
     isVibrating_ = vibrateToggle->IsOn() ? 1 : 0;
     prefs_->SetInt(keys_->vibration, isVibrating_);
+    ShowVibration();
 }
 
 void MenuManager::OpenAddress(std::string_view address)

@@ -2,6 +2,7 @@
 
 #include "level/ProgressKeys.h"
 #include "platform/core/Component.h"
+#include "platform/services/PurchaseStore.h"
 
 #include <cstdint>
 #include <optional>
@@ -44,11 +45,16 @@ public:
     // Holds the price and the buy control; shown and parked only by moving it.
     SceneObject* gunLock = nullptr;
     SceneObject* shopPanel = nullptr;
+    // One each per coin pack, in the order of PurchaseLedger::kCoinPacks.
+    std::vector<Button*> packButtons;
+    std::vector<Text*> packPrices;
+    Text* shopStatus = nullptr;  // what became of the last purchase
     Text* bankText = nullptr;
     Text* levelText = nullptr;
     Image* rankImage = nullptr;
     LeaderboardShowcase* leaderboardShowCase = nullptr;
     Toggle* vibrateToggle = nullptr;
+    Text* vibrateLabel = nullptr;  // reads "On" or "Off" with the toggle
     std::vector<Toggle*> qualityToggles;
     std::vector<Toggle*> hardnessToggles;
 
@@ -69,7 +75,10 @@ public:
     void RightButton();
     void LefttButton();
     void UnlockGunWithCoin();
+    // Adds coins earned in the menu (an advert's reward), saturating.
     void BuyMoney(std::int32_t amount);
+    // Asks the store to sell the pack; its coins are credited when the store reports it paid.
+    void BuyCoinPack(std::size_t pack);
     void AdWatchEarn();
     void PlayButton(std::int32_t scene);
     void ReadMoreAboutGun() {}
@@ -94,6 +103,11 @@ public:
 
 private:
     void GetAdMoney();
+    void SettlePurchases();
+    void AskPrices();
+    void ShowPrices(const std::vector<StoreProduct>& products, const std::optional<std::string>& error);
+    void OnPurchaseAnswer(const PurchaseResult& result);
+    void ShowBalance();
     void ShowGun();
     void LeftRightButtons();
     void CheckLockStatus();
@@ -102,6 +116,7 @@ private:
     void SetupQuality();
     void SetupHardness();
     void SetupVibration();
+    void ShowVibration();
     // Switches exactly toggle `chosen` on, radio-style, without telling the toggles' listeners.
     static void ChooseToggle(const std::vector<Toggle*>& toggles, std::int32_t chosen);
     // The nearest index the toggles have; a scene with fewer toggles must not fail on old settings.
@@ -116,6 +131,7 @@ private:
     PreferenceStore* prefs_ = nullptr;
     QualitySettings* quality_ = nullptr;
     AddressOpener* opener_ = nullptr;
+    PurchaseStore* store_ = nullptr;
     std::optional<ProgressKeys> keys_;
 };
 

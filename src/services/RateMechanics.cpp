@@ -1,5 +1,6 @@
 #include "services/RateMechanics.h"
 
+#include "level/SaturatingSum.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/input/Input.h"
@@ -8,7 +9,6 @@
 #include "platform/ui/Slider.h"
 
 #include <algorithm>
-#include <limits>
 
 namespace zv {
 
@@ -41,9 +41,7 @@ void RateMechanics::OnCreate()
 
     useCount = prefs_ != nullptr ? prefs_->GetInt(keys_->useCount) : 0;
     if (prefs_ != nullptr) {
-        // Saturates rather than wrapping past the largest count.
-        const std::int32_t next = useCount < std::numeric_limits<std::int32_t>::max() ? useCount + 1 : useCount;
-        prefs_->SetInt(keys_->useCount, next);
+        prefs_->SetInt(keys_->useCount, SaturatingSum(useCount, 1));
     }
 
     rate = prefs_ != nullptr ? prefs_->GetFloat(keys_->rate, 0.0f) : 0.0f;

@@ -68,6 +68,9 @@ TEST(LaunchOptions, GoodCommandLines)
     ASSERT_EQ(windowed.error, "");
     EXPECT_EQ(windowed.options.window, (std::pair{720, 1280}));
     EXPECT_TRUE(windowed.options.fullscreen);
+    EXPECT_EQ(Parse({"--autoplay"}).options.pace, PilotPace::Perfect);
+    EXPECT_EQ(Parse({"--autoplay", "--pace", "human"}).options.pace, PilotPace::Human);
+    EXPECT_EQ(Parse({"--pace=perfect"}).options.pace, PilotPace::Perfect);
 }
 
 TEST(LaunchOptions, BadCommandLinesSayWhatIsWrong)
@@ -90,6 +93,8 @@ TEST(LaunchOptions, BadCommandLinesSayWhatIsWrong)
         {{"--screenshot", "shot.jpg"}, "--screenshot expects a file name ending in .png"},
         {{"--window", "720"}, "--window expects a size like 720x1280"},
         {{"--window", "100x100"}, "each side from 240 to 8192"},
+        {{"--pace", "slow"}, "--pace expects human or perfect, not 'slow'"},
+        {{"--pace"}, "--pace needs a value"},
     };
     for (const Case& c : cases) {
         const auto r = Parse(c.arguments);

@@ -23,6 +23,11 @@ namespace zv {
 namespace {
 
 constexpr float kFrame = 1.0f / 60.0f;
+// Each channel's share of a centred sound.
+constexpr float kCentre = 0.70710678f;
+
+float Left(const std::vector<float>& mix, std::size_t frame) { return mix.at(2 * frame); }
+float Right(const std::vector<float>& mix, std::size_t frame) { return mix.at(2 * frame + 1); }
 
 std::shared_ptr<const AudioClip> Constant(const char* name, float value, std::size_t length, int rate = AudioClip::kDefaultSampleRate)
 {
@@ -75,12 +80,13 @@ TEST_F(SoundSourceMix, OverlappingOneShotsOnOneSourceSumScaledByVolumes)
     source.PlayOneShot(hum, 0.5f);  // joins the ramp 100 samples in
     const std::vector<float> mix = null->Pull(600);
 
-    for (std::size_t i = 0; i < before.size(); ++i) {
-        ASSERT_FLOAT_EQ(before[i], 0.5f * ramp->Samples()[i]) << i;
+    for (std::size_t i = 0; i < 100; ++i) {
+        ASSERT_FLOAT_EQ(Left(before, i), kCentre * 0.5f * ramp->Samples()[i]) << i;
+        ASSERT_FLOAT_EQ(Right(before, i), Left(before, i)) << i;
     }
-    for (std::size_t i = 0; i < mix.size(); ++i) {
+    for (std::size_t i = 0; i < 600; ++i) {
         const float expectedHum = i < hum->SampleCount() ? 0.25f * 0.4f : 0.0f;
-        ASSERT_NEAR(mix[i], 0.5f * ramp->Samples()[100 + i] + expectedHum, 1e-6f) << i;
+        ASSERT_NEAR(Left(mix, i), kCentre * (0.5f * ramp->Samples()[100 + i] + expectedHum), 1e-6f) << i;
     }
     EXPECT_TRUE(source.IsPlaying());
     null->Pull(400);
@@ -91,13 +97,13 @@ TEST_F(SoundSourceMix, OverlappingOneShotsOnOneSourceSumScaledByVolumes)
 TEST_F(SoundSourceMix, MasterVolumeScalesAndTheSumIsClamped)
 {
     SoundSource& source = MakeSource("speaker");
-    source.PlayOneShot(Constant("a", 0.7f, 10), 1.0f);
-    source.PlayOneShot(Constant("b", 0.7f, 10), 1.0f);
+    source.PlayOneShot(Constant("a", 0.8f, 10), 1.0f);
+    source.PlayOneShot(Constant("b", 0.8f, 10), 1.0f);
     EXPECT_FLOAT_EQ(null->Pull(1)[0], 1.0f);
     audio->mixer().SetMasterVolume(0.5f);
-    EXPECT_FLOAT_EQ(null->Pull(1)[0], 0.7f);
-    source.PlayOneShot(Constant("c", -0.9f, 10), 4.0f);
-    EXPECT_FLOAT_EQ(null->Pull(1)[0], -1.0f);
+    EXPECT_FLOAT_EQ(null->Pull(1)[0], 0.8f * kCentre);
+    source.PlayOneShot(Constant("c", -0.9f, 10), 6.0f);
+    EXPECT_FLOAT_EQ(null->Pull(1)[1], -1.0f);
 }
 
 TEST_F(SoundSourceMix, NullOutputRecordsEachPlayWithVolumeAndGameTime)
@@ -168,11 +174,11 @@ TEST_P(SwitchedOffSource, StopsItsVoicesAndLeavesOthersPlaying)
     source.PlayOneShot(Constant("long", 0.3f, 44100), 1.0f);
     source.PlayOneShot(Constant("longer", 0.2f, 88200), 1.0f);
     other.PlayOneShot(Constant("steady", 0.1f, 44100), 1.0f);
-    EXPECT_NEAR(null->Pull(10)[9], 0.6f, 1e-6f);
+    EXPECT_NEAR(Right(null->Pull(10), 9), 0.6f * kCentre, 1e-6f);
 
     GetParam().apply(engine, source);
 
-    EXPECT_NEAR(null->Pull(10)[9], 0.1f, 1e-6f);
+    EXPECT_NEAR(Right(null->Pull(10), 9), 0.1f * kCentre, 1e-6f);
     EXPECT_TRUE(other.IsPlaying());
     EXPECT_EQ(audio->mixer().ActiveVoices(), 1);
 }
@@ -210,7 +216,7 @@ TEST_F(SoundSourceMix, StopThenPlayAgainSoundsOnlyTheNewClip)
     source.Stop();
     source.PlayOneShot(Constant("new", 0.2f, 1000), 1.0f);
     EXPECT_TRUE(source.IsPlaying());
-    EXPECT_FLOAT_EQ(null->Pull(1)[0], 0.2f);
+    EXPECT_FLOAT_EQ(null->Pull(1)[0], 0.2f * kCentre);
 }
 
 TEST_F(SoundSourceMix, SceneUnloadSilencesSourcesThatSurvive)
@@ -260,7 +266,7 @@ TEST_F(VoicePool, FullPoolStealsTheOldestVoice)
             expected += level;
         }
     }
-    EXPECT_NEAR(null->Pull(1)[0], expected, 1e-6f);
+    EXPECT_NEAR(null->Pull(1)[0], expected * kCentre, 1e-6f);
     EXPECT_EQ(audio->mixer().ActiveVoices(), 4);
     EXPECT_EQ(audio->mixer().StolenVoices(), 1u);
     EXPECT_FALSE(sources[0]->IsPlaying());
@@ -273,12 +279,12 @@ TEST_F(VoicePool, SteadyPlayingAllocatesNothingAndNeverGrows)
 {
     SoundSource& source = MakeSource("gun");
     const auto shot = Constant("shot", 0.01f, 44100);  // outlasts the test, so the pool stays full
-    std::vector<float> buffer(256);
+    std::vector<float> buffer(2 * 256);
     const auto playAndMix = [&](int rounds) {
         for (int i = 0; i < rounds; ++i) {
             source.PlayOneShot(shot, 1.0f);
             source.PlayOneShot(shot, 1.0f);
-            audio->mixer().Mix(buffer.data(), static_cast<int>(buffer.size()));
+            audio->mixer().Mix(buffer.data(), 256);
             audio->mixer().CollectReleased();
         }
     };
@@ -299,7 +305,7 @@ TEST_F(VoicePool, MorePlaysThanTheQueueHoldsBetweenMixesKeepTheNewest)
         sources.push_back(&MakeSource("crowd"));
         sources.back()->PlayOneShot(Constant("step", 0.001f * static_cast<float>(i), 1000), 1.0f);
     }
-    EXPECT_NEAR(null->Pull(1)[0], 0.001f * (36 + 37 + 38 + 39), 1e-6f);
+    EXPECT_NEAR(null->Pull(1)[0], kCentre * 0.001f * (36 + 37 + 38 + 39), 1e-6f);
     EXPECT_EQ(audio->mixer().ActiveVoices(), 4);
     EXPECT_FALSE(sources[0]->IsPlaying());
     EXPECT_FALSE(sources[35]->IsPlaying());
@@ -316,9 +322,9 @@ TEST(MixerThreads, PlaysFromTheGameThreadWhileAnotherThreadMixes)
     }
     std::atomic<bool> running{true};
     std::thread device([&] {
-        std::vector<float> buffer(128);
+        std::vector<float> buffer(2 * 128);
         while (running.load()) {
-            mixer.Mix(buffer.data(), static_cast<int>(buffer.size()));
+            mixer.Mix(buffer.data(), 128);
             for (const float s : buffer) {
                 ASSERT_LE(std::abs(s), 0.08f + 1e-5f);
             }
@@ -340,7 +346,7 @@ TEST(MixerThreads, PlaysFromTheGameThreadWhileAnotherThreadMixes)
 
     mixer.CollectReleased();
     mixer.StopAll();
-    std::vector<float> buffer(16);
+    std::vector<float> buffer(2 * 16);
     mixer.Mix(buffer.data(), 16);
     mixer.CollectReleased();
     EXPECT_EQ(mixer.ActiveVoices(), 0);

@@ -28,11 +28,18 @@ std::shared_ptr<const AudioClip> Level(const char* name, float value, std::size_
     return std::make_shared<const AudioClip>(name, std::vector<float>(length, value));
 }
 
+constexpr float kCentre = 0.70710678f;
+
+// The left channel of the next `frames` frames, as a fraction of a centred sound's full level.
 std::vector<float> MixOf(Mixer& mixer, int frames)
 {
-    std::vector<float> out(static_cast<std::size_t>(frames));
-    mixer.Mix(out.data(), frames);
-    return out;
+    std::vector<float> stereo(2 * static_cast<std::size_t>(frames));
+    mixer.Mix(stereo.data(), frames);
+    std::vector<float> left(static_cast<std::size_t>(frames));
+    for (std::size_t i = 0; i < left.size(); ++i) {
+        left[i] = stereo[2 * i] / kCentre;
+    }
+    return left;
 }
 
 TEST(MixerPause, HeldVoicesGoOnFromTheSampleWhereThePauseCaughtThem)
@@ -109,6 +116,39 @@ TEST(MixerGroups, EachGroupsVolumeScalesItsSoundingVoicesFromTheNextMix)
     EXPECT_FLOAT_EQ(mixer.GroupVolume(SoundGroup::Music), 0.0f);
 }
 
+TEST(MixerLoop, ALoopingVoiceStartsAgainWithoutAGapUntilStopped)
+{
+    Mixer mixer;
+    const Mixer::OwnerId owner = mixer.AddOwner();
+    const auto clip = Counting("bar", 100);
+    mixer.Play(owner, clip, 1.0f, SoundGroup::Music, true);
+    const std::vector<float> heard = MixOf(mixer, 250);
+    for (std::size_t i = 0; i < heard.size(); ++i) {
+        ASSERT_NEAR(heard[i], clip->Samples()[i % 100], 1e-6f) << i;
+    }
+    mixer.Skip(10000);
+    EXPECT_TRUE(mixer.IsPlaying(owner));
+    EXPECT_NEAR(MixOf(mixer, 1)[0], clip->Samples()[(250 + 10000) % 100], 1e-6f) << "skipping keeps its place in the loop";
+
+    mixer.Stop(owner);
+    EXPECT_FLOAT_EQ(MixOf(mixer, 1)[0], 0.0f);
+    EXPECT_FALSE(mixer.IsPlaying(owner));
+}
+
+TEST(MixerLoop, AFullPoolTakesTheOldestOneShotBeforeALoop)
+{
+    Mixer mixer(MixerSettings{.sampleRate = AudioClip::kDefaultSampleRate, .voiceCount = 2, .commandCapacity = 16});
+    const Mixer::OwnerId music = mixer.AddOwner();
+    const Mixer::OwnerId shots = mixer.AddOwner();
+    mixer.Play(music, Level("bed", 0.1f, 1000), 1.0f, SoundGroup::Music, true);
+    for (const float level : {0.2f, 0.3f, 0.4f}) {
+        mixer.Play(shots, Level("shot", level, 1000), 1.0f);
+    }
+    EXPECT_NEAR(MixOf(mixer, 1)[0], 0.1f + 0.4f, 1e-6f);
+    EXPECT_TRUE(mixer.IsPlaying(music));
+    EXPECT_EQ(mixer.StolenVoices(), 2u);
+}
+
 // The engine's own frames move the null output on in real time, as a device would.
 class AudioFollowsThePause : public ::testing::Test {
 protected:
@@ -170,10 +210,10 @@ TEST(SoundSourceGroups, ASourcesGroupDecidesWhichVolumeItFollows)
     system.mixer().SetGroupVolume(SoundGroup::Music, 0.25f);
 
     effect.PlayOneShot(Level("effect", 0.4f, 100), 1.0f);
-    EXPECT_FLOAT_EQ(null.Pull(1)[0], 0.2f);
+    EXPECT_FLOAT_EQ(null.Pull(1)[0], 0.2f * kCentre);
     effect.Stop();
     tune.PlayOneShot(Level("tune", 0.4f, 100), 1.0f);
-    EXPECT_FLOAT_EQ(null.Pull(1)[0], 0.1f);
+    EXPECT_FLOAT_EQ(null.Pull(1)[0], 0.1f * kCentre);
 }
 
 } // namespace

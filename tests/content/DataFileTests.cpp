@@ -20,7 +20,7 @@ protected:
     {
         std::string pattern = (fs::temp_directory_path() / "zorvane-data-XXXXXX").string();
         dir_ = mkdtemp(pattern.data());
-        for (const char* name : {"PistolMenu", "Pistol", "RifleMenu", "Rifle", "Zombie", "Purse", "FirstAid"}) {
+        for (const char* name : {"PistolMenu", "Pistol", "RifleMenu", "Rifle", "Monster.Zombie", "Purse", "FirstAid"}) {
             templates_.Register(name, [](Engine& e) -> SceneObject& { return e.CreateObject("t"); });
         }
     }
@@ -98,7 +98,7 @@ constexpr const char* kLevel = R"({
   "name": "Yard", "scene": 1, "nextScene": 2,
   "playerStart": {"position": [0, 1, 0], "yaw": 90},
   "config": {
-    "enemies": ["Zombie", "Zombie", "Zombie"], "enemyOnNavMesh": false,
+    "enemies": ["Monster.Zombie", "Monster.Zombie", "Monster.Zombie"], "enemyOnNavMesh": false,
     "collectItems": [{"itemTag": "Purse", "itemName": "Purse", "itemPrefab": "Purse", "collectCount": 2,
                       "spawnToolItemsOnNavmesh": true}]
   },
@@ -125,7 +125,7 @@ TEST_F(DataFiles, LevelFileLoadsConfigurationAndScene)
     EXPECT_EQ(level.name, "Yard");
     EXPECT_EQ(level.retryScene, 1);
     ASSERT_EQ(level.config.enemies.size(), 3u);
-    EXPECT_EQ(level.config.enemies[2], templates_.Find("Zombie"));
+    EXPECT_EQ(level.config.enemies[2], templates_.Find("Monster.Zombie"));
     EXPECT_FALSE(level.config.enemyOnNavMesh);
     ASSERT_EQ(level.config.collectItems.size(), 1u);
     EXPECT_EQ(level.config.collectItems[0].collectCount, 2);
@@ -136,11 +136,21 @@ TEST_F(DataFiles, LevelFileLoadsConfigurationAndScene)
     EXPECT_FLOAT_EQ(level.playerYaw, 90.0f);
 }
 
+TEST_F(DataFiles, TorchOnAtStartIsOffUnlessTheLevelSaysSo)
+{
+    EXPECT_FALSE(LevelFileLoader::Load(Write("level1.json", kLevel), templates_).torchOn);
+    for (const bool on : {true, false}) {
+        const std::string text = LevelWith("\"scene\": 1,", std::string("\"scene\": 1, \"torchOn\": ") + (on ? "true," : "false,"));
+        EXPECT_EQ(LevelFileLoader::Load(Write("level1.json", text), templates_).torchOn, on);
+    }
+}
+
 TEST_F(DataFiles, LevelFileRefusals)
 {
     const auto with = [](const std::string& from, const std::string& to) { return LevelWith(from, to); };
     const std::vector<std::pair<std::string, std::string>> cases = {
-        {with("\"Zombie\", \"Zombie\", \"Zombie\"", "\"Zombie\", \"Dragon\""), "field 'config.enemies[1]': unknown template 'Dragon'"},
+        {with("\"Monster.Zombie\", \"Monster.Zombie\", \"Monster.Zombie\"", "\"Monster.Zombie\", \"Dragon\""),
+         "field 'config.enemies[1]': unknown template 'Dragon'"},
         {with("\"scene\": 1", "\"scene\": 0"), "field 'scene': expected a scene number of 1 or more"},
         {with("\"size\": [80, 1, 80]", "\"size\": [80, 1]"), "field 'geometry[0].size': expected a list of three numbers"},
         {with("\"openValue\": -88", "\"openValue\": 45"), "field 'doors[0].openValue': expected 88 or -88"},
@@ -148,11 +158,14 @@ TEST_F(DataFiles, LevelFileRefusals)
         {with("\"spawnAreas\": [{\"position\": [40, 0, 0], \"size\": [4, 2, 4]}],", ""), "field 'spawnAreas': expected at least one spawn box"},
         {with("\"playerStart\"", "\"start\""), "field 'playerStart' is missing"},
         {with("\"collectCount\": 2", "\"collectCount\": 2.5"), "field 'config.collectItems[0].collectCount': expected a whole number"},
+        {with("\"scene\": 1,", "\"scene\": 1, \"torchOn\": \"yes\","), "field 'torchOn': expected true or false"},
+        {with("\"scene\": 1,", "\"scene\": 1, \"torchOn\": 1,"), "field 'torchOn': expected true or false"},
     };
     for (const auto& [text, expected] : cases) {
         const fs::path file = Write("bad.json", text);
         const std::string error = ErrorOf([&] { LevelFileLoader::Load(file, templates_); });
         EXPECT_NE(error.find(expected), std::string::npos) << "expected: " << expected << "\ngot: " << error;
+        EXPECT_NE(error.find(file.string()), std::string::npos) << "the file is named: " << error;
     }
 }
 
@@ -163,6 +176,56 @@ TEST_F(DataFiles, FolderRefusesTwoLevelsWithOneSceneNumber)
     Write("levels/b.json", kLevel);
     const std::string error = ErrorOf([&] { LevelFileLoader::LoadFolder(dir_ / "levels", templates_); });
     EXPECT_NE(error.find("expected a scene number no other level uses"), std::string::npos) << error;
+}
+
+// Levels that would load but could never be won, or whose navigation bake would take the memory of the phone.
+TEST_F(DataFiles, LevelsThatCannotBeWonOrBakedAreRefused)
+{
+    const auto with = [](const std::string& from, const std::string& to) { return LevelWith(from, to); };
+    const std::string monsters = "\"Monster.Zombie\", \"Monster.Zombie\", \"Monster.Zombie\"";
+    const std::string floor = "\"size\": [80, 1, 80]";
+    const std::vector<std::pair<std::string, std::string>> cases = {
+        {with(monsters, ""), "field 'config.enemies': expected a list of at least one monster template (Monster.Zombie)"},
+        {with(monsters, "\"Monster.Zombie\", \"Purse\""),
+         "field 'config.enemies[1]': expected a monster template (Monster.Zombie), not 'Purse'"},
+        {with(floor, "\"size\": [2000, 1, 2000]"),
+         "field 'geometry[0]': expected a block within 128 units of the origin along each axis"},
+        {with(floor, "\"size\": [20000, 1, 20000]"), "a corner of this one reaches 10000"},
+        {with(floor, "\"size\": [80, 1, 80], \"rotation\": [0, 45, 0], \"position\": [0, 300, 0]"), "a corner of this one reaches 299.5"},
+        // 200 units across fits unturned, but its corners reach 141 when turned by 45 degrees.
+        {with(floor, "\"size\": [200, 1, 200], \"rotation\": [0, 45, 0]"), "a corner of this one reaches 141.4"},
+        {with(floor, "\"size\": [3e38, 1, 3e38], \"rotation\": [30, 45, 0]"), "field 'geometry[0]': expected a block within"},
+    };
+    for (const auto& [text, expected] : cases) {
+        const fs::path file = Write("bad.json", text);
+        const std::string error = ErrorOf([&] { LevelFileLoader::Load(file, templates_); });
+        EXPECT_EQ(error.rfind(file.string() + ": ", 0), 0u) << error;
+        EXPECT_NE(error.find(expected), std::string::npos) << "expected: " << expected << "\ngot: " << error;
+    }
+    EXPECT_EQ(ErrorOf([&] { LevelFileLoader::Load(Write("edge.json", with(floor, "\"size\": [256, 1, 256]")), templates_); }), "");
+}
+
+TEST_F(DataFiles, FolderRefusesScenesThatDoNotExistAndAFolderWithoutLevels)
+{
+    const fs::path levels = dir_ / "levels";
+    fs::create_directory(levels);
+    const auto folderError = [&] { return ErrorOf([&] { LevelFileLoader::LoadFolder(levels, templates_); }); };
+    EXPECT_NE(folderError().find(levels.string() + ": holds no level file; expected at least one (*.json)"),
+              std::string::npos);
+
+    Write("levels/a.json", kLevel);  // scene 1, next 2
+    Write("levels/b.json", LevelWith("\"scene\": 1, \"nextScene\": 2", "\"scene\": 2, \"nextScene\": 0"));
+    EXPECT_EQ(folderError(), "");
+    const std::vector<std::pair<std::string, std::string>> cases = {
+        {"\"scene\": 2, \"nextScene\": 99", "b.json: field 'nextScene': expected a scene that exists (0 (the menu), 1, 2), not 99"},
+        {"\"scene\": 2, \"nextScene\": 0, \"retryScene\": -1", "b.json: field 'retryScene': expected a scene that exists"},
+    };
+    for (const auto& [scenes, expected] : cases) {
+        Write("levels/b.json", LevelWith("\"scene\": 1, \"nextScene\": 2", scenes));
+        EXPECT_NE(folderError().find(expected), std::string::npos) << folderError();
+    }
+    EXPECT_NE(ErrorOf([&] { LevelFileLoader::LoadFolder(dir_ / "absent", templates_); }).find("absent: cannot be read"),
+              std::string::npos);
 }
 
 } // namespace

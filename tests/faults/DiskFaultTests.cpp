@@ -148,6 +148,7 @@ void ExpectTheRunSawItsOwnWrites(const Report& report)
 }
 
 // RLIMIT_FSIZE makes every write that would grow a file fail, as a full disk does, even for root.
+// The signal is ignored here as the program's main() ignores it; HostileInputTests run the program itself.
 void FillTheDisk(rlim_t bytes)
 {
     std::signal(SIGXFSZ, SIG_IGN);

@@ -1,6 +1,7 @@
 #include "content/GameContent.h"
 #include "level/PauseController.h"
 #include "level/UIManager.h"
+#include "menu/MenuManager.h"
 #include "platform/core/Engine.h"
 #include "platform/core/SceneObject.h"
 #include "platform/input/Input.h"
@@ -323,6 +324,25 @@ TEST_P(EveryScreen, MenuAndItsPanelsFitWithNoControlOverAnother)
         game.Audit(screen, panel);
         object.SetActive(false);
     }
+}
+
+TEST_P(EveryScreen, ALockedGunFitsAndItsBuyLiesClearOfPlay)
+{
+    ShippedGame game;
+    const Screen& screen = GetParam();
+    game.Show(0, screen);
+    MenuManager& menu = *game.engine.FindObject("Menu")->GetComponent<MenuManager>();
+    menu.RightButton();
+    game.Audit(screen, "the menu with a locked gun");
+    const PixelRect buy = game.Object("UnlockGun").GetComponent<UiRect>()->ScreenRect();
+
+    // PLAY takes the lock's place once the gun is bought; a second tap on BUY must miss it.
+    menu.BuyMoney(1000000);
+    menu.UnlockGunWithCoin();
+    game.Frames(2);
+    ASSERT_TRUE(game.Object("PlayButton").ActiveSelf());
+    const PixelRect play = game.Object("PlayButton").GetComponent<UiRect>()->ScreenRect();
+    EXPECT_FALSE(Overlap(buy, play)) << "BUY " << Describe(buy) << " lies over PLAY " << Describe(play);
 }
 
 TEST_P(EveryScreen, LevelHudAndItsPanelsFitWithNoControlOverAnother)

@@ -16,9 +16,11 @@
 #include "platform/render/BloodOverlay.h"
 #include "platform/render/Camera.h"
 #include "platform/ui/Slider.h"
+#include "platform/ui/Toggle.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <optional>
 #include <string>
 
@@ -253,6 +255,31 @@ TEST(Tools, TwoZoomPressesRestoreTheViewAndTheTorchClicksBothWays)
     EXPECT_FALSE(tools.TorchOn());
     EXPECT_EQ(output.PlayCount(), plays + 2);
     EXPECT_EQ(output.Plays().back().clipName, "click");
+}
+
+TEST(Tools, ADarkLevelStartsWithTheTorchLitWithoutAClickAndFSwitchesItOff)
+{
+    LevelFixture fixture;
+    fixture.level().torchOn = true;
+    fixture.Start();
+    auto& tools = *fixture.engine().FindObject("Tools")->GetComponent<ToolsController>();
+    auto& output = dynamic_cast<NullAudioOutput&>(fixture.engine().FindSystem<AudioSystem>()->output());
+    fixture.Frames(1);
+    EXPECT_TRUE(tools.TorchOn());
+    ASSERT_NE(tools.torch, nullptr);
+    EXPECT_TRUE(tools.torch->ActiveSelf());
+    EXPECT_TRUE(tools.torchToggle->GetComponent<Toggle>()->IsOn()) << "the HUD toggle shows the torch lit";
+    const auto plays = output.Plays();
+    EXPECT_TRUE(std::none_of(plays.begin(), plays.end(), [](const auto& play) { return play.clipName == "click"; }));
+
+    Input& input = *fixture.engine().FindSystem<Input>();
+    input.InjectKey(Key::F, true);
+    fixture.Frames(1);
+    input.InjectKey(Key::F, false);
+    fixture.Frames(1);
+    EXPECT_FALSE(tools.TorchOn());
+    EXPECT_FALSE(tools.torch->ActiveSelf());
+    EXPECT_FALSE(tools.torchToggle->GetComponent<Toggle>()->IsOn());
 }
 
 TEST(SoundCues, ANewerAudioManagerReplacesTheOlder)

@@ -1,6 +1,7 @@
 #include "LevelFixture.h"
 
 #include "level/ProgressKeys.h"
+#include "level/SaturatingSum.h"
 #include "level/UIManager.h"
 #include "platform/prefs/PreferenceStore.h"
 #include "platform/services/ScriptedAdRewarded.h"
@@ -10,22 +11,42 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 namespace zv {
 namespace {
 
-// A won level with a broker on the scripted network, as the menu would have left it.
+// A level of one monster with a broker on the scripted network, as the menu would have left it.
+ScriptedAdSdk& StartWithBroker(LevelFixture& fixture)
+{
+    ScriptedAdSdk& sdk = fixture.engine().AddSystem(std::make_unique<ScriptedAdSdk>());
+    fixture.level().config.enemies = {fixture.engine().templates().Find("Test.Monster")};
+    fixture.Start();
+    fixture.engine().BeginBuild();
+    fixture.engine().CreateObject("AdBroker").AddComponent<AdBroker>();
+    fixture.engine().EndBuild();
+    sdk.CompleteInitialization();
+    fixture.Frames(1);
+    return sdk;
+}
+
+void WatchAdvertToTheEnd(LevelFixture& fixture, ScriptedAdSdk& sdk)
+{
+    const auto ad = sdk.FillNextLoad();
+    fixture.Frames(1);
+    fixture.outcome().CollectReward();
+    ad->Open();
+    ad->EarnReward();
+    ad->Close();
+    fixture.Frames(1);
+}
+
+// A won level, paid on a balance of 100.
 class WinReward : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        sdk = &fixture.engine().AddSystem(std::make_unique<ScriptedAdSdk>());
-        fixture.level().config.enemies = {fixture.engine().templates().Find("Test.Monster")};
-        fixture.Start();
-        fixture.engine().BeginBuild();
-        fixture.engine().CreateObject("AdBroker").AddComponent<AdBroker>();
-        fixture.engine().EndBuild();
-        sdk->CompleteInitialization();
-        fixture.Frames(1);
+        sdk = &StartWithBroker(fixture);
         fixture.prefs().SetInt(fixture.Key(ProgressKeys::kBank), 100);
         fixture.outcome().AddKilledEnemy(false, "");
         ASSERT_EQ(Bank(), 600);
@@ -33,16 +54,7 @@ protected:
 
     std::int32_t Bank() { return fixture.prefs().GetInt(fixture.Key(ProgressKeys::kBank)); }
 
-    void WatchToTheEnd()
-    {
-        const auto ad = sdk->FillNextLoad();
-        fixture.Frames(1);
-        fixture.outcome().CollectReward();
-        ad->Open();
-        ad->EarnReward();
-        ad->Close();
-        fixture.Frames(1);
-    }
+    void WatchToTheEnd() { WatchAdvertToTheEnd(fixture, *sdk); }
 
     LevelFixture fixture;
     ScriptedAdSdk* sdk = nullptr;
@@ -77,6 +89,75 @@ TEST_F(WinReward, AnAdvertClosedEarlyOrNoneLoadedPaysNothing)
     EXPECT_EQ(fixture.outcome().rewardText->text, "Earned 500");
     EXPECT_EQ(Bank(), 600);
 }
+
+constexpr std::int32_t kTop = std::numeric_limits<std::int32_t>::max();
+
+// Stored sums stop at the largest 32-bit integer instead of wrapping negative.
+struct SumCase {
+    std::int32_t a;
+    std::int32_t b;
+    std::int32_t sum;
+};
+
+TEST(SaturatingSums, StopAtTheEndsOfTheStoredRange)
+{
+    constexpr std::int32_t kLowest = std::numeric_limits<std::int32_t>::min();
+    const SumCase cases[] = {
+        {100, 500, 600},
+        {kTop, 500, kTop},          // a full balance plus a win
+        {kTop - 200, 500, kTop},
+        {kTop, 1, kTop},            // the level count at the top
+        {kTop - 1, 1, kTop},
+        {kLowest, -1, kLowest},
+        {-500, 500, 0},
+    };
+    for (const SumCase& c : cases) {
+        EXPECT_EQ(SaturatingSum(c.a, c.b), c.sum) << c.a << " + " << c.b;
+    }
+    EXPECT_EQ(SaturatingProduct(797161500, 3), kTop);  // 500 tripled 13 times, tripled once more
+    EXPECT_EQ(SaturatingProduct(265720500, 3), 797161500);
+}
+
+// A won level, paid on top of a chosen balance and level count, and rewarded a number of times.
+struct PaidWin {
+    const char* name;
+    std::int32_t bankBefore;
+    std::int32_t levelBefore;
+    int rewards;
+    std::int32_t earned;  // shown on the panel and added to the balance
+    std::int32_t levelAfter;
+};
+
+class SaturatedWin : public ::testing::TestWithParam<PaidWin> {};
+
+TEST_P(SaturatedWin, ShowsWhatItPaidAndNeverWraps)
+{
+    const PaidWin& win = GetParam();
+    LevelFixture fixture;
+    ScriptedAdSdk& sdk = StartWithBroker(fixture);
+    const std::string bank = fixture.Key(ProgressKeys::kBank);
+    fixture.prefs().SetInt(bank, win.bankBefore);
+    fixture.prefs().SetInt(fixture.Key(ProgressKeys::kLevel), win.levelBefore);
+    fixture.outcome().AddKilledEnemy(false, "");
+    for (int i = 0; i < win.rewards; ++i) {
+        WatchAdvertToTheEnd(fixture, sdk);
+    }
+    EXPECT_EQ(fixture.outcome().rewardText->text, "Earned " + std::to_string(win.earned));
+    EXPECT_EQ(fixture.outcome().Earning(), win.earned);
+    EXPECT_EQ(fixture.prefs().GetInt(bank), SaturatingSum(win.bankBefore, win.earned));
+    EXPECT_EQ(fixture.prefs().GetInt(fixture.Key(ProgressKeys::kLevel)), win.levelAfter);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, SaturatedWin,
+    ::testing::Values(PaidWin{"ThirteenRewards", 0, 0, 13, 500 * 1594323, 1},
+                      PaidWin{"TheFourteenthTriplingStopsAtTheTop", 0, 0, 14, kTop, 1},
+                      PaidWin{"AFifteenthAddsNothing", 0, 0, 15, kTop, 1},
+                      PaidWin{"AWinOnAFullBalancePaysNothing", kTop, 7, 0, 0, 8},
+                      PaidWin{"AWinNearTheTopPaysWhatFits", kTop - 200, 0, 0, 200, 1},
+                      PaidWin{"ARewardNearTheTopPaysWhatFits", kTop - 1000, 0, 1, 1000, 1},
+                      PaidWin{"TheLevelCountStopsAtTheTop", 0, kTop, 0, 500, kTop}),
+    [](const ::testing::TestParamInfo<PaidWin>& paid) { return std::string(paid.param.name); });
 
 } // namespace
 } // namespace zv

@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 namespace zv {
@@ -18,9 +19,14 @@ namespace {
 
 float FlatDistance(const Vec3& a, const Vec3& b) { return std::hypot(a.x - b.x, a.z - b.z); }
 
+struct Chase {
+    float closest = 0.0f;  // the nearest the monster came
+    float gained = 0.0f;   // the gap at the end less the gap at the start
+};
+
 // A monster chasing at the top of its speeds, from 6 units behind a player who runs straight away
-// over the open floor: the gap after four seconds, or a negative value once the monster struck.
-float GapAfterRunningAway(bool sprint)
+// over the open floor for four seconds.
+Chase RunAway(bool sprint)
 {
     LevelFixture fixture;
     fixture.Start(1);
@@ -37,24 +43,25 @@ float GapAfterRunningAway(bool sprint)
     Input& input = *e.FindSystem<Input>();
     input.InjectKey(Key::W, true);
     input.InjectKey(Key::Shift, sprint);
-    const float full = fixture.player().Health();
-    float gap = FlatDistance(ghoul.transform().Position(), fixture.player().transform().Position());
-    const float start = gap;
+    const auto gap = [&] { return FlatDistance(ghoul.transform().Position(), fixture.player().transform().Position()); };
+    const float start = gap();
+    Chase chase{start, 0.0f};
     for (int frame = 0; frame < 60 * 4; ++frame) {
         fixture.Frames(1);
-        if (fixture.player().Health() < full) {
-            return -1.0f;
-        }
-        gap = FlatDistance(ghoul.transform().Position(), fixture.player().transform().Position());
+        chase.closest = std::min(chase.closest, gap());
     }
+    chase.gained = gap() - start;
     EXPECT_EQ(fixture.playerObject().GetComponent<FirstPersonController>()->Sprinting(), sprint);
-    return gap - start;
+    return chase;
 }
 
-TEST(Sprint, ASprintingPlayerGainsOnAMonsterChasingAtSevenAndAWalkingOneDoesNot)
+TEST(Sprint, ASprintingPlayerGainsOnAMonsterChasingAtSevenAndAWalkingOneIsCaughtUp)
 {
-    EXPECT_GT(GapAfterRunningAway(true), 1.5f);
-    EXPECT_LT(GapAfterRunningAway(false), 0.0f);
+    const Chase sprinting = RunAway(true);
+    EXPECT_GT(sprinting.gained, 1.5f);
+    EXPECT_GT(sprinting.closest, 5.0f);
+    // Walking, the monster closes to striking distance (3 units) at least once.
+    EXPECT_LT(RunAway(false).closest, 3.5f);
 }
 
 TEST(Sprint, TheStickAtItsRimSprintsAndBackingOffWhileFiringKeepsTheWalkingPace)

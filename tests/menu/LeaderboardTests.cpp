@@ -4,17 +4,21 @@
 #include "boardservice/BoardStore.h"
 #include "support/InProcessBoard.h"
 #include "platform/core/Log.h"
+#include "platform/services/NameRule.h"
 #include "platform/services/HttpLeaderboardClient.h"
 #include "platform/services/UploadAddress.h"
 #include "platform/ui/Dropdown.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/TextInput.h"
+#include "platform/ui/UiSystem.h"
 #include "platform/ui/VerticalList.h"
 #include "services/RankInsignia.h"
 
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <filesystem>
+#include <fstream>
 #include <thread>
 #include <unistd.h>
 
@@ -75,20 +79,26 @@ TEST(LeaderboardScreen, SetPlayerRankWithTenInsignia)
     EXPECT_EQ(board.SetPlayerRank(1000), "rank_10");
 }
 
+// The committed list: the placeholder, then the countries in the order stored indices refer to.
+std::vector<std::string> CommittedCountries()
+{
+    std::ifstream file(std::filesystem::path(ZORVANE_MENU_TEST_DATA) / "countries.txt");
+    std::vector<std::string> countries;
+    for (std::string line; std::getline(file, line);) {
+        countries.push_back(line);
+    }
+    return countries;
+}
+
 TEST(LeaderboardScreen, CountriesInTheirStoredOrder)
 {
+    const std::vector<std::string> committed = CommittedCountries();
+    ASSERT_EQ(committed.size(), LeaderboardShowcase::kCountryCount);
     const LeaderboardShowcase board;
-    ASSERT_EQ(board.mCountries.size(), 245u);
-    EXPECT_EQ(board.mCountries[0], "Select Country");
-    EXPECT_EQ(board.mCountries[1], "Afghanistan");
-    EXPECT_EQ(board.mCountries[2], "Åland Islands");
-    EXPECT_EQ(board.mCountries[57], "Curaçao");
-    EXPECT_EQ(board.mCountries[182], "Russia");
-    EXPECT_EQ(board.mCountries[208], "Svalbard and Jan Mayen");
-    EXPECT_EQ(board.mCountries[209], "Eswatini");
-    EXPECT_EQ(board.mCountries[210], "Sweden");
-    EXPECT_EQ(board.mCountries[231], "United States");
-    EXPECT_EQ(board.mCountries[244], "Zimbabwe");
+    ASSERT_EQ(board.mCountries.size(), committed.size());
+    for (std::size_t i = 0; i < committed.size(); ++i) {
+        EXPECT_EQ(board.mCountries[i], committed[i]) << "index " << i;
+    }
 }
 
 TEST(LeaderboardScreen, FirstRunUploadsNothingAndBuildsNoRows)
@@ -98,7 +108,7 @@ TEST(LeaderboardScreen, FirstRunUploadsNothingAndBuildsNoRows)
     world.Start();
     world.Seconds(3.0f);
     LeaderboardShowcase& board = world.Board();
-    EXPECT_EQ(board.countriesDropdown->Options().size(), 245u);
+    EXPECT_EQ(board.countriesDropdown->Options(), CommittedCountries());
     EXPECT_EQ(board.countriesDropdown->CaptionString(), "Select Country");
     EXPECT_EQ(board._playerUsernameInput->CurrentText(), "");
     EXPECT_TRUE(world.fakeBoard->Uploads().empty());
@@ -239,6 +249,18 @@ protected:
     test::InProcessBoard board_;
 };
 
+// Frames with no game time pass while the answer travels, so the two-second rebuild comes after it.
+void WaitForTheList(MenuWorld& world, const HttpLeaderboardClient& client)
+{
+    const auto deadline = std::chrono::steady_clock::now() + 10s;
+    while (client.PendingUploads() > 0 && std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(5ms);
+        world.engine.RunFrame(0.0f);
+    }
+    ASSERT_EQ(client.PendingUploads(), 0u);
+    world.Seconds(2.1f);
+}
+
 TEST_F(BoardServiceFixture, SubmitUploadsToTheServiceAndTheScreenListsItsAnswer)
 {
     ASSERT_TRUE(board_.Store().Record("Rival", 20, 0, "Peru"));
@@ -254,14 +276,7 @@ TEST_F(BoardServiceFixture, SubmitUploadsToTheServiceAndTheScreenListsItsAnswer)
     world.ButtonNamed("LeaderboardButton").Click();
     world.ButtonNamed("Submit").Click();
 
-    // Frames with no game time pass while the answer travels, so the two-second rebuild comes after it.
-    const auto deadline = std::chrono::steady_clock::now() + 10s;
-    while (client.PendingUploads() > 0 && std::chrono::steady_clock::now() < deadline) {
-        std::this_thread::sleep_for(5ms);
-        world.engine.RunFrame(0.0f);
-    }
-    ASSERT_EQ(client.PendingUploads(), 0u);
-    world.Seconds(2.1f);
+    WaitForTheList(world, client);
 
     const std::vector<Transform*> rows = Rows(board);
     ASSERT_EQ(rows.size(), 2u);
@@ -270,6 +285,59 @@ TEST_F(BoardServiceFixture, SubmitUploadsToTheServiceAndTheScreenListsItsAnswer)
     EXPECT_EQ(TextAt(rows[1]->Child(1)), "7");
     EXPECT_EQ(TextAt(rows[1]->Child(2)), "China");
     EXPECT_EQ(world.String("User"), "Zed Q/|x");
+}
+
+std::string Repeated(std::string_view piece, int times)
+{
+    std::string text;
+    for (int i = 0; i < times; ++i) {
+        text += piece;
+    }
+    return text;
+}
+
+TEST_F(BoardServiceFixture, TheLongestNameTheFieldTakesIsListedByTheService)
+{
+    struct Case {
+        std::string typed;
+        std::string kept;    // what the field holds after the typing
+        std::string listed;  // the board's spelling of it
+    };
+    const std::string decomposed = "e\u0301";  // 3 bytes as typed, 2 once composed
+    const Case cases[] = {
+        {std::string(70, 'n'), std::string(64, 'n'), std::string(64, 'n')},
+        {Repeated("\u6F22", 22), Repeated("\u6F22", 21), Repeated("\u6F22", 21)},  // 3 bytes each
+        {Repeated("\U0001F600", 17), Repeated("\U0001F600", 16), Repeated("\U0001F600", 16)},  // 4 bytes each
+        {Repeated(decomposed, 40), Repeated(decomposed, 32), Repeated("\u00E9", 32)},  // 96 bytes, 64 composed
+        {"An\u200Bn\u202Ex", "Annx", "Annx"},  // hidden characters are refused as typed
+    };
+    auto owned = Client();
+    HttpLeaderboardClient& client = *owned;
+    MenuWorld world(std::move(owned));
+    world.SetInt("Level", 3);
+    world.Start();
+    LeaderboardShowcase& board = world.Board();
+    UiSystem& ui = *world.engine.FindSystem<UiSystem>();
+    world.ButtonNamed("LeaderboardButton").Click();
+
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.kept);
+        TextInput& field = *board._playerUsernameInput;
+        field.SetText("");
+        field.Focus();
+        ui.TypeText(c.typed);
+        EXPECT_EQ(field.CurrentText(), c.kept);
+        EXPECT_EQ(NameRule::Check(field.CurrentText()).verdict, NameRule::Verdict::Accepted);
+        field.EndEdit();
+        world.ButtonNamed("Submit").Click();
+
+        WaitForTheList(world, client);
+        bool listed = false;
+        for (Transform* row : Rows(board)) {
+            listed = listed || TextAt(row->Child(0)) == c.listed;
+        }
+        EXPECT_TRUE(listed);
+    }
 }
 
 } // namespace

@@ -37,11 +37,11 @@ TEST(MenuScene, FirstStartShowsTheFirstGunAndStoresTheDefaults)
     MenuManager& menu = world.Menu();
 
     EXPECT_EQ(menu.CurrentGunIndex(), 0);
-    EXPECT_EQ(menu.gunNameTitle->text, "Night Warden");
+    EXPECT_EQ(menu.gunNameTitle->text, "Test Pistol One");
     EXPECT_EQ(menu.gunType->text, "TYPE: Pistol");
-    EXPECT_EQ(menu.bulletFireRite->text, "RATE: 3");
-    EXPECT_EQ(menu.menzil->text, "RANGE: 40");
-    EXPECT_EQ(menu.bulletCount->text, "MAGAZINE: 8");
+    EXPECT_EQ(menu.bulletFireRite->text, "RATE: 4");
+    EXPECT_EQ(menu.menzil->text, "RANGE: 30.5");
+    EXPECT_EQ(menu.bulletCount->text, "MAGAZINE: 6");
     EXPECT_EQ(menu.gunFlagImage->sprite, "flag_estonia");
     EXPECT_FALSE(Shown(menu.leftButton));
     EXPECT_TRUE(Shown(menu.rightButton));
@@ -57,6 +57,7 @@ TEST(MenuScene, FirstStartShowsTheFirstGunAndStoresTheDefaults)
     EXPECT_EQ(world.Int("Hardness"), 1);
     EXPECT_FALSE(world.Stored("Vibration"));
     EXPECT_EQ(menu.IsVibrating(), 0);
+    EXPECT_EQ(menu.vibrateLabel->text, "Off");
     EXPECT_EQ(States(menu.qualityToggles), (std::vector<bool>{false, false, true}));
     EXPECT_EQ(States(menu.hardnessToggles), (std::vector<bool>{false, true, false}));
     EXPECT_EQ(world.engine.FindSystem<QualitySettings>()->Level(), 2);
@@ -75,27 +76,28 @@ TEST(MenuScene, CarouselStepsWithoutWrappingAndLeavesOneModel)
     world.Frames(1);
     EXPECT_EQ(menu.CurrentGunIndex(), 0);
 
-    const char* models[] = {"Menu.Warden", "Menu.Hound", "Menu.Saw", "Menu.Lance"};
-    for (int gun = 1; gun < 4; ++gun) {
+    const char* models[] = {"Menu.Warden", "Menu.Hound", "Menu.Saw"};
+    for (int gun = 1; gun < 3; ++gun) {
         world.ButtonNamed("RightButton").Click();
         world.Frames(1);
         ASSERT_EQ(menu.CurrentGunIndex(), gun);
         ASSERT_EQ(menu.menuGunParent->ChildCount(), 1u);
         EXPECT_EQ(menu.menuGunParent->Child(0)->object().name, models[gun]);
         EXPECT_TRUE(Shown(menu.leftButton));
-        EXPECT_EQ(Shown(menu.rightButton), gun != 3);
+        EXPECT_EQ(Shown(menu.rightButton), gun != 2);
     }
     menu.RightButton();
     world.Frames(1);
-    EXPECT_EQ(menu.CurrentGunIndex(), 3);
-    EXPECT_EQ(menu.gunNameTitle->text, "Ember Lance");
+    EXPECT_EQ(menu.CurrentGunIndex(), 2);
+    EXPECT_EQ(menu.gunNameTitle->text, "Test Rifle");
+    EXPECT_EQ(menu.gunType->text, "TYPE: Machine gun");
 
     // Two steps inside one frame still end with a single model.
     menu.LefttButton();
     menu.LefttButton();
     world.Frames(1);
     ASSERT_EQ(menu.menuGunParent->ChildCount(), 1u);
-    EXPECT_EQ(menu.menuGunParent->Child(0)->object().name, "Menu.Hound");
+    EXPECT_EQ(menu.menuGunParent->Child(0)->object().name, "Menu.Warden");
 }
 
 TEST(MenuScene, LockedGunShowsItsPriceAndHidesPlay)
@@ -107,12 +109,12 @@ TEST(MenuScene, LockedGunShowsItsPriceAndHidesPlay)
 
     EXPECT_EQ(LockHeight(menu), 0.0f);
     EXPECT_EQ(menu.gunLock->GetComponent<UiRect>()->AnchoredPosition().y, 0.0f);
-    EXPECT_EQ(menu.gunPrice->text, "1000");
+    EXPECT_EQ(menu.gunPrice->text, "750");
     EXPECT_FALSE(Shown(menu.playButton));
 
     // An unlock flag on a free gun changes nothing, and a bought gun stays unlocked at the next start.
-    world.SetInt("GunHound", 1);
-    world.SetInt("GunWarden", 0);
+    world.SetInt("GunTestTwo", 1);
+    world.SetInt("GunTestOne", 0);
     world.Start();
     MenuManager& again = world.Menu();
     EXPECT_TRUE(Shown(again.playButton));
@@ -127,7 +129,7 @@ TEST(MenuScene, BuyingNeedsTheWholePrice)
         std::int32_t coins;
         bool bought;
     };
-    for (const Case c : {Case{1000, true}, Case{999, false}}) {
+    for (const Case c : {Case{750, true}, Case{749, false}}) {
         SCOPED_TRACE(c.coins);
         MenuWorld world;
         world.SetInt("BANK", c.coins);
@@ -142,23 +144,25 @@ TEST(MenuScene, BuyingNeedsTheWholePrice)
         EXPECT_EQ(menu.BankAccount(), left);
         EXPECT_EQ(world.Int("BANK"), left);
         EXPECT_EQ(menu.bankText->text, std::to_string(left));
-        EXPECT_EQ(world.Stored("GunHound"), c.bought);
-        EXPECT_EQ(world.Int("GunHound"), c.bought ? 1 : 0);
+        EXPECT_EQ(world.Stored("GunTestTwo"), c.bought);
+        EXPECT_EQ(world.Int("GunTestTwo"), c.bought ? 1 : 0);
         EXPECT_EQ(LockHeight(menu), c.bought ? MenuManager::kParkedLockHeight : 0.0f);
         EXPECT_EQ(Shown(menu.playButton), c.bought);
         EXPECT_EQ(menu.shopPanel->ActiveSelf(), !c.bought);
     }
 }
 
-TEST(MenuScene, ShopAddsCoinsAndTheNextStartShowsStoredProgress)
+TEST(MenuScene, AShopOfferAloneGrantsNothingAndTheNextStartShowsStoredProgress)
 {
-    MenuWorld world;
+    MenuWorld world;  // and no store to pay with
     world.SetInt("Level", 12);
     world.Start();
     world.ButtonNamed("ShopButton").Click();
     world.ButtonNamed("Offer2000").Click();
-    EXPECT_EQ(world.Int("BANK"), 2000);
-    EXPECT_EQ(world.Menu().bankText->text, "2000");
+    EXPECT_EQ(world.Int("BANK"), 0);
+    EXPECT_EQ(world.Menu().bankText->text, "0");
+    EXPECT_EQ(world.Menu().packPrices[1]->text, "unavailable");
+    EXPECT_FALSE(world.Menu().packButtons[1]->interactable);
 
     world.SetInt("BANK", 2600);  // as a won level would
     world.Menu().RightButton();
@@ -190,7 +194,7 @@ TEST(MenuScene, PlayStartsTheFirstLevelOnlyWithAnUnlockedGun)
     EXPECT_EQ(world.engine.CurrentScene(), 0);
     EXPECT_EQ(GameManager::currentGun, 7);
 
-    menu.BuyMoney(1000);
+    menu.BuyMoney(750);
     menu.UnlockGunWithCoin();
     ASSERT_TRUE(Shown(menu.playButton));
     world.Frames(1);
@@ -202,6 +206,33 @@ TEST(MenuScene, PlayStartsTheFirstLevelOnlyWithAnUnlockedGun)
     EXPECT_EQ(world.engine.CurrentScene(), MenuScene::kFirstLevelScene);
     EXPECT_NE(world.engine.FindObject("FirstLevel"), nullptr);
     GameManager::currentGun = 0;
+}
+
+TEST(MenuScene, ADoubleTapOnBuyBuysTheGunAndStaysInTheMenu)
+{
+    MenuWorld world;
+    world.SetInt("BANK", 750);
+    world.Start();
+    MenuManager& menu = world.Menu();
+    menu.RightButton();
+    world.Frames(1);
+    UiSystem& ui = *world.engine.FindSystem<UiSystem>();
+    ui.UpdateLayout();
+    const Vec2 buy = menu.unlockGun->Rect()->ScreenRect().Center();
+    const auto tap = [&] {
+        ui.PointerDown(1, buy);
+        ui.PointerUp(1, buy);
+        world.Frames(3);
+    };
+
+    tap();
+    ASSERT_EQ(world.Int("GunTestTwo"), 1);
+    ASSERT_TRUE(Shown(menu.playButton));
+    EXPECT_FALSE(menu.playButton->Rect()->ScreenRect().Contains(buy));
+    tap();
+    world.Frames(1);
+    EXPECT_EQ(world.engine.CurrentScene(), 0);
+    EXPECT_EQ(world.Int("BANK"), 0);
 }
 
 // The yaw of the holder, in degrees.
@@ -326,10 +357,15 @@ TEST(MenuSettings, VibrationIsShownAndStored)
     MenuManager& menu = world.Menu();
     EXPECT_TRUE(menu.vibrateToggle->IsOn());
     EXPECT_EQ(menu.IsVibrating(), 1);
+    EXPECT_EQ(menu.vibrateLabel->text, "On");
     menu.vibrateToggle->SetIsOn(false);
     EXPECT_EQ(world.Int("Vibration"), 0);
     EXPECT_TRUE(world.Stored("Vibration"));
     EXPECT_EQ(menu.IsVibrating(), 0);
+    EXPECT_EQ(menu.vibrateLabel->text, "Off");
+    menu.vibrateToggle->SetIsOn(true);
+    EXPECT_EQ(world.Int("Vibration"), 1);
+    EXPECT_EQ(menu.vibrateLabel->text, "On");
 }
 
 TEST(MenuLinks, EachLinkOpensItsAddress)

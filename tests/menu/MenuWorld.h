@@ -27,13 +27,15 @@ namespace zv::test {
 constexpr float kFrame = 1.0f / 60.0f;
 
 // The real menu scene on the real engine, headless, over an in-memory store, a scripted board and
-// an opener that only records. `leaderboard` replaces the scripted board when given.
+// an opener that only records. `leaderboard` replaces the scripted board and `store` the in-memory
+// preferences when given.
 class MenuWorld {
 public:
-    explicit MenuWorld(std::unique_ptr<LeaderboardClient> leaderboard = nullptr)
+    explicit MenuWorld(std::unique_ptr<LeaderboardClient> leaderboard = nullptr,
+                       std::unique_ptr<PreferenceStore> store = nullptr)
     {
         EngineSetup::AddStandardSystems(engine);
-        prefs = &engine.AddSystem(PreferenceStore::OpenInMemory());
+        prefs = &engine.AddSystem(store ? std::move(store) : PreferenceStore::OpenInMemory());
         if (leaderboard) {
             client = &engine.AddSystem(std::move(leaderboard));
         } else {
@@ -44,11 +46,12 @@ public:
 
         MenuScene::RegisterTemplates(engine);
         // The level guns belong to the level content; the menu only needs their names to resolve.
-        for (const char* name : {"Gun.Warden", "Gun.Hound", "Gun.Saw", "Gun.Lance"}) {
+        for (const char* name : {"Gun.Warden", "Gun.Hound", "Gun.Saw"}) {
             engine.templates().Register(name, [name](Engine& e) -> SceneObject& { return e.CreateObject(name); });
         }
+        // A catalogue of the tests' own, so that no change to the shipped guns changes what they check.
         context.catalogue =
-            CatalogueLoader::Load(std::filesystem::path(ZORVANE_TEST_ASSETS) / "guns.json", engine.templates());
+            CatalogueLoader::Load(std::filesystem::path(ZORVANE_MENU_TEST_DATA) / "guns.json", engine.templates());
         context.storePagePrefix = "market://details?id=";
         context.privacyAddress = "https://zorvane.test/policy.txt";
         context.feedbackAddress = "mailto:feedback@zorvane.test";

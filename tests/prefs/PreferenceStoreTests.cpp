@@ -12,6 +12,7 @@
 #include <string>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <vector>
 
 namespace zv {
 namespace {
@@ -191,6 +192,35 @@ TEST(PreferenceStore, EveryReturnedWriteSurvivesSigkill)
     for (int i = 0; i <= acknowledged; ++i) {
         ASSERT_EQ(store->GetInt("key" + std::to_string(i), -1), i * 3) << "write " << i << " was lost";
     }
+}
+
+// A table written by another program may lack the key and kind constraints; the dump keeps the rows
+// the game can read and says which ones it cannot.
+TEST(PreferenceStore, DumpLeavesOutRowsTheGameCannotReadAndSaysWhy)
+{
+    const TempDir dir;
+    {
+        sqlite3* db = nullptr;
+        ASSERT_EQ(sqlite3_open((dir.path() / "prefs.db").c_str(), &db), SQLITE_OK);
+        ASSERT_EQ(sqlite3_exec(db,
+                               "CREATE TABLE prefs(key TEXT PRIMARY KEY, kind TEXT, value);"
+                               "INSERT INTO prefs VALUES('appBANK', 'int', 40), (NULL, 'int', 5), ('appOdd', 'bool', 1),"
+                               "('appNone', NULL, 'x'), ('appRate', 'float', 0.5);",
+                               nullptr, nullptr, nullptr),
+                  SQLITE_OK);
+        sqlite3_close(db);
+    }
+    auto store = PreferenceStore::Open(dir.path());
+    std::vector<std::string> badRows;
+    const auto all = store->All(&badRows);
+    ASSERT_EQ(all.size(), 2u);
+    EXPECT_EQ(all[0].key + "=" + all[0].value + "," + all[1].key + "=" + all[1].value, "appBANK=40,appRate=0.5");
+    EXPECT_EQ(badRows, (std::vector<std::string>{
+                           "a row without a key (kind 'int', value '5'); expected a text key",
+                           "key 'appNone' has kind NULL; expected int, float or text",
+                           "key 'appOdd' has kind 'bool'; expected int, float or text",
+                       }));
+    EXPECT_EQ(store->All().size(), 2u);
 }
 
 TEST(ProgressKeys, FixedSuffixesAreKnown)

@@ -5,6 +5,7 @@
 #include "platform/services/SimulatedAdNetwork.h"
 #include "platform/ui/Button.h"
 #include "services/AdBroker.h"
+#include "support/FramesUntil.h"
 
 #include <gtest/gtest.h>
 
@@ -43,15 +44,7 @@ protected:
     }
 
     // Runs frames until `done` holds, within a few wall-clock seconds.
-    bool RunUntil(const std::function<bool()>& done)
-    {
-        const auto deadline = std::chrono::steady_clock::now() + 5s;
-        while (!done() && std::chrono::steady_clock::now() < deadline) {
-            engine.RunFrame(kFrame);
-            std::this_thread::sleep_for(1ms);
-        }
-        return done();
-    }
+    bool RunUntil(const std::function<bool()>& done) { return test::FramesUntil(engine, done); }
 
     bool Settled()
     {

@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <random>
+#include <string>
 
 namespace zv {
 namespace {
@@ -42,7 +45,49 @@ INSTANTIATE_TEST_SUITE_P(
                   {{std::string("\x00\xff", 2), 0, 9, "\xfe", ""}}}),
     [](const testing::TestParamInfo<ParseCase>& param) { return std::string(param.param.label); });
 
-TEST(BoardText, SurvivesRandomBytes)
+// The rows of `body` as the format defines them: split at line feeds, one trailing carriage
+// return dropped, empty rows skipped.
+std::vector<std::string> Rows(const std::string& body)
+{
+    std::vector<std::string> rows;
+    std::string row;
+    const auto close = [&] {
+        if (!row.empty() && row.back() == '\r') {
+            row.pop_back();
+        }
+        if (!row.empty()) {
+            rows.push_back(row);
+        }
+        row.clear();
+    };
+    for (const char c : body) {
+        if (c == '\n') {
+            close();
+        } else {
+            row.push_back(c);
+        }
+    }
+    close();
+    return rows;
+}
+
+// A number field as the format reads it: optional minus and decimal digits in 32-bit range, else 0.
+std::int32_t Number(const std::string& field)
+{
+    const bool negative = field.starts_with('-');
+    const std::string digits = field.substr(negative ? 1 : 0);
+    if (digits.empty() || digits.find_first_not_of("0123456789") != std::string::npos) {
+        return 0;
+    }
+    long long magnitude = 0;
+    for (const char digit : digits) {
+        magnitude = std::min(magnitude * 10 + (digit - '0'), 1LL << 40);
+    }
+    const long long value = negative ? -magnitude : magnitude;
+    return value < INT32_MIN || value > INT32_MAX ? 0 : static_cast<std::int32_t>(value);
+}
+
+TEST(BoardText, RandomBytesReadRowByRowAndFieldByField)
 {
     std::mt19937 generator(1234);
     std::uniform_int_distribution<int> byte(0, 255);
@@ -55,7 +100,21 @@ TEST(BoardText, SurvivesRandomBytes)
             c = b < 128 ? alphabet[static_cast<std::size_t>(b) % alphabet.size()] : static_cast<char>(b);
         }
         const std::vector<BoardEntry> entries = BoardText::Parse(body);
-        EXPECT_LE(entries.size(), body.size());
+        const std::vector<std::string> rows = Rows(body);
+        ASSERT_EQ(entries.size(), rows.size()) << testing::PrintToString(body);
+        for (std::size_t i = 0; i < rows.size(); ++i) {
+            std::vector<std::string> fields(1);
+            for (const char c : rows[i]) {
+                if (c == '|') {
+                    fields.emplace_back();
+                } else {
+                    fields.back().push_back(c);
+                }
+            }
+            fields.resize(std::max<std::size_t>(fields.size(), 5));
+            const BoardEntry expected{fields[0], Number(fields[1]), Number(fields[2]), fields[3], fields[4]};
+            ASSERT_EQ(entries[i], expected) << testing::PrintToString(rows[i]);
+        }
     }
 }
 

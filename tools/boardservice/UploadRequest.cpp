@@ -1,6 +1,6 @@
 #include "boardservice/UploadRequest.h"
 
-#include "boardservice/NameRule.h"
+#include "platform/services/NameRule.h"
 #include "platform/services/BoardText.h"
 
 #include <array>

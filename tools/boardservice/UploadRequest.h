@@ -1,6 +1,6 @@
 #pragma once
 
-#include "boardservice/NameRule.h"
+#include "platform/services/NameRule.h"
 
 #include <cstdint>
 #include <string>

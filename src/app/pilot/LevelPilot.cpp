@@ -1,6 +1,7 @@
 #include "app/pilot/LevelPilot.h"
 
 #include "app/pilot/PilotHands.h"
+#include "app/pilot/ViewAngles.h"
 #include "combat/EnemyAi.h"
 #include "combat/GunShooter.h"
 #include "combat/MachineGunShooter.h"
@@ -15,7 +16,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <numbers>
 
 namespace zv {
 
@@ -48,16 +48,10 @@ constexpr float kMuzzleClearance = 0.05f;
 constexpr float kStepBackSeconds = 0.5f;
 constexpr float kBlockedSeconds = 1.0f;  // long enough to turn onto any target
 
-float RadiansToDegrees(float r) { return r * 180.0f / std::numbers::pi_v<float>; }
-float YawOf(const Vec3& d) { return RadiansToDegrees(std::atan2(d.x, d.z)); }
-float PitchOf(const Vec3& d) { return RadiansToDegrees(std::atan2(d.y, std::hypot(d.x, d.z))); }
-float FlatDistance(const Vec3& a, const Vec3& b) { return std::hypot(a.x - b.x, a.z - b.z); }
-
-float WrapDegrees(float degrees)
-{
-    degrees = std::fmod(degrees + 180.0f, 360.0f);
-    return (degrees < 0.0f ? degrees + 360.0f : degrees) - 180.0f;
-}
+float YawOf(const Vec3& d) { return ViewAngles::YawOf(d); }
+float PitchOf(const Vec3& d) { return ViewAngles::PitchOf(d); }
+float FlatDistance(const Vec3& a, const Vec3& b) { return ViewAngles::FlatDistance(a, b); }
+float WrapDegrees(float degrees) { return ViewAngles::Wrap(degrees); }
 
 bool IsMonsterPart(const SceneObject& object)
 {

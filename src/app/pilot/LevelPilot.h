@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/pilot/LevelPlay.h"
 #include "platform/core/Ref.h"
 #include "platform/core/Vec3.h"
 #include "platform/input/Key.h"
@@ -23,14 +24,12 @@ class Transform;
 // gun's own line of fire, shoots, backs off from a monster too close, waits for one about to come
 // round a corner rather than walking into it, reloads between fights, and fetches a first-aid kit
 // when hurt. Only ever injects input; only ever reads the scene.
-class LevelPilot {
+class LevelPilot : public LevelPlay {
 public:
     LevelPilot(Engine& engine, PilotHands& hands);
 
-    // For a level scene just loaded.
-    void Restart();
-    // One frame of play while the level is neither won nor lost.
-    void Update(float seconds);
+    void Restart() override;
+    void Update(float seconds) override;
 
 private:
     struct Monster {

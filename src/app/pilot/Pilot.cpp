@@ -1,9 +1,11 @@
 #include "app/pilot/Pilot.h"
 
+#include "app/pilot/HumanPilot.h"
 #include "app/pilot/LevelPilot.h"
 #include "app/pilot/MenuPilot.h"
 #include "app/pilot/PilotHands.h"
 #include "app/pilot/UiLookup.h"
+#include "level/InteractionController.h"
 #include "level/PauseController.h"
 #include "level/ProgressKeys.h"
 #include "level/UIManager.h"
@@ -12,6 +14,8 @@
 #include "platform/input/Input.h"
 #include "platform/prefs/PreferenceStore.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <stdexcept>
 
@@ -41,7 +45,8 @@ Pilot::Pilot(Engine& engine, PilotOptions options)
       options_(std::move(options)),
       hands_(std::make_unique<PilotHands>(InputOf(engine))),
       menu_(std::make_unique<MenuPilot>(engine, *hands_, options_.name)),
-      level_(std::make_unique<LevelPilot>(engine, *hands_)),
+      level_(options_.pace == PilotPace::Human ? std::unique_ptr<LevelPlay>(std::make_unique<HumanPilot>(engine, *hands_))
+                                               : std::make_unique<LevelPilot>(engine, *hands_)),
       nextLevel_(options_.firstLevel)
 {
     if (options_.lastLevel < options_.firstLevel) {
@@ -134,6 +139,8 @@ void Pilot::BeginAttempt(int scene)
     attemptId_ = UIManager::Instance->object().Id();
     attemptReported_ = false;
     endPause_ = kEndPanelSeconds;
+    damage_ = 0.0f;
+    lastHealth_ = InteractionController::Instance != nullptr ? InteractionController::Instance->Health() : 0.0f;
     hands_->ReleaseAll();
     level_->Restart();
     if (scene < options_.firstLevel || scene > options_.lastLevel) {
@@ -151,6 +158,7 @@ void Pilot::InLevel(UIManager& outcome, float frameSeconds)
             return;
         }
     }
+    CountDamage();
     if (!outcome.IsWon() && !outcome.IsLost()) {
         level_->Update(frameSeconds);
         return;
@@ -167,6 +175,15 @@ void Pilot::InLevel(UIManager& outcome, float frameSeconds)
     }
 }
 
+// Health only ever falls by damage: blows, explosions.
+void Pilot::CountDamage()
+{
+    if (const InteractionController* player = InteractionController::Instance; player != nullptr && !attemptReported_) {
+        damage_ += std::max(0.0f, lastHealth_ - player->Health());
+        lastHealth_ = player->Health();
+    }
+}
+
 void Pilot::EndAttempt(const UIManager& outcome, int scene)
 {
     attemptReported_ = true;
@@ -177,7 +194,11 @@ void Pilot::EndAttempt(const UIManager& outcome, int scene)
         char time[32];
         std::snprintf(time, sizeof time, "%.1f", static_cast<double>(outcome.OperationDuration()));
         *options_.report << "level " << scene << (won ? " won" : " lost") << " kills " << outcome.EnemyCount() << '/'
-                         << outcome.ShouldKillCount() << " time " << time << " coins " << Bank() << std::endl;
+                         << outcome.ShouldKillCount() << " time " << time << " coins " << Bank();
+        if (options_.pace == PilotPace::Human) {
+            *options_.report << " damage " << static_cast<int>(std::lround(damage_));
+        }
+        *options_.report << std::endl;
     }
     if (won || attempt >= options_.maxAttemptsPerLevel) {
         played_[scene] = won;

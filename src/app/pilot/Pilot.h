@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/pilot/PilotPace.h"
+
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -9,7 +11,7 @@
 namespace zv {
 
 class Engine;
-class LevelPilot;
+class LevelPlay;
 class MenuPilot;
 class PilotHands;
 class UIManager;
@@ -20,11 +22,13 @@ struct PilotOptions {
     std::string name;                // leaderboard name to submit from the menu (--name), empty: none
     int maxAttemptsPerLevel = 5;     // a lost level is retried up to this many times
     std::ostream* report = nullptr;  // where the summary lines go (std::cout in the program)
+    PilotPace pace = PilotPace::Perfect;
 };
 
 // The autoplay pilot: plays the menu and a range of levels through injected touches, keys and mouse
 // only, the way a player would, and writes one summary line per level attempt:
 //   level <scene> <won|lost> kills <n>/<target> time <seconds> coins <bank after the level>
+// and, at the human pace, " damage <health lost>" after it.
 class Pilot {
 public:
     Pilot(Engine& engine, PilotOptions options);
@@ -45,6 +49,7 @@ private:
     void InLevel(UIManager& outcome, float frameSeconds);
     void BeginAttempt(int scene);
     void EndAttempt(const UIManager& outcome, int scene);
+    void CountDamage();
     void PressEndButton(const UIManager& outcome);
     void Finish(const std::string& why);
     std::int32_t Bank() const;
@@ -53,13 +58,15 @@ private:
     const PilotOptions options_;
     std::unique_ptr<PilotHands> hands_;
     std::unique_ptr<MenuPilot> menu_;
-    std::unique_ptr<LevelPilot> level_;
+    std::unique_ptr<LevelPlay> level_;
     std::map<int, int> attempts_;
     std::map<int, bool> played_;
     int lastScene_ = -1;
     int nextLevel_ = 0;
     std::int32_t attemptId_ = 0;
     float endPause_ = 0.0f;
+    float damage_ = 0.0f;      // health lost in this attempt
+    float lastHealth_ = 0.0f;
     bool attemptReported_ = false;
     bool done_ = false;
 };

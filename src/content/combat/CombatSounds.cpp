@@ -57,6 +57,16 @@ CombatSounds::Clip Voice(const std::string& name, float seconds, float fromHz, f
         .Build(name);
 }
 
+// A dull thud of a foot on the ground, with a scuff of grit over it.
+CombatSounds::Clip Step(const std::string& name, float thumpHz, float scuffHz, std::uint32_t seed)
+{
+    return ClipSynth(0.18f, AudioClip::kDefaultSampleRate, seed)
+        .Add(At(SynthLayer::Sweep(thumpHz, thumpHz * 0.6f, Env(0.002f, 0.0f, 0.1f, 2.5f)), 0.0f, 1.0f))
+        .Add(At(Filtered(SynthLayer::Noise(Env(0.001f, 0.01f, 0.12f, 3.0f)), scuffHz, scuffHz * 0.4f), 0.0f, 0.6f))
+        .Normalize(0.8f)
+        .Build(name);
+}
+
 } // namespace
 
 CombatSounds::Clip CombatSounds::PistolShot()
@@ -133,6 +143,18 @@ const std::vector<CombatSounds::Clip>& CombatSounds::BruteHurt()
 {
     static const std::vector<Clip> clips = {Voice("brute death 1", 1.3f, 150.0f, 40.0f, 5.0f, 0.6f, 55),
                                             Voice("brute death 2", 1.2f, 130.0f, 45.0f, 7.0f, 0.5f, 56)};
+    return clips;
+}
+
+const std::vector<CombatSounds::Clip>& CombatSounds::GhoulSteps()
+{
+    static const std::vector<Clip> clips = {Step("ghoul step 1", 110.0f, 1400.0f, 61), Step("ghoul step 2", 95.0f, 1200.0f, 62)};
+    return clips;
+}
+
+const std::vector<CombatSounds::Clip>& CombatSounds::BruteSteps()
+{
+    static const std::vector<Clip> clips = {Step("brute step 1", 70.0f, 700.0f, 63), Step("brute step 2", 62.0f, 600.0f, 64)};
     return clips;
 }
 

@@ -24,6 +24,9 @@ public:
     static const std::vector<Clip>& BruteGrowls();
     static const std::vector<Clip>& BruteRoars();
     static const std::vector<Clip>& BruteHurt();
+    // Footfalls, left and right, heavier for the brute.
+    static const std::vector<Clip>& GhoulSteps();
+    static const std::vector<Clip>& BruteSteps();
 };
 
 } // namespace zv

@@ -5,6 +5,8 @@
 #include "content/Primitives.h"
 #include "content/combat/CombatContent.h"
 #include "content/combat/CombatSounds.h"
+#include "content/combat/MonsterVoice.h"
+#include "content/combat/WindUpSound.h"
 #include "platform/anim/Animator.h"
 #include "platform/audio/SoundSource.h"
 #include "platform/core/Engine.h"
@@ -12,6 +14,7 @@
 #include "platform/physics/CapsuleCollider.h"
 #include "platform/physics/RigidBody.h"
 #include "platform/physics/SphereCollider.h"
+#include "platform/render/MeshRenderer.h"
 
 #include <memory>
 #include <string>
@@ -34,6 +37,7 @@ struct Rig {
     Primitives::Look skin;
     Primitives::Look hide;   // darker patches: shoulders, jaw, hands
     Rgba eyes;
+    Rgba rim;   // the silhouette's glow, in a colour that stands apart from the skin and the levels
     Vec3 bodyAt;
     Quat bodyRest;
     float bodyRadius = 0.25f;
@@ -48,14 +52,20 @@ struct Rig {
     bool ragdoll = false;
     float stride = 1.0f;          // seconds of one walking step cycle
     float attackSeconds = 1.0f;
-    float blowAt = 0.55f;         // into the attack clip
+    float blowAt = 0.55f;         // into the attack clip; the wind-up runs from its start to here
     float agentRadius = 0.45f;
     const std::vector<std::shared_ptr<const AudioClip>>* growls = nullptr;
     const std::vector<std::shared_ptr<const AudioClip>>* roars = nullptr;
     const std::vector<std::shared_ptr<const AudioClip>>* hurt = nullptr;
+    std::shared_ptr<const AudioClip> windUp;
+    const std::vector<std::shared_ptr<const AudioClip>>* steps = nullptr;
+    float stepVolume = 0.5f;
 };
 
 Quat Pitch(float degrees) { return Quat::AngleAxis(degrees, Vec3::Right()); }
+
+// Just after the attack clip starts, so that the event fires on the clip's first step.
+constexpr float kWindUpEventAt = 0.02f;
 
 AnimationTrack& LimbSwing(AnimationClip& clip, const char* part, const Quat& rest, float period, float degrees, bool lead)
 {
@@ -100,21 +110,25 @@ std::shared_ptr<const AnimatorController> BuildController(const Rig& rig)
     const float a = rig.attackSeconds;
     const float blow = rig.blowAt;
     auto attack = std::make_shared<AnimationClip>("attack", a, false);
+    // The wind-up: arms raised high and the body drawn back, held until the slam at the blow.
     for (const auto& [part, rest] : {std::pair{"ArmL", rig.armL.rest}, std::pair{"ArmR", rig.armR.rest}}) {
         attack->Track(part)
             .RotationKey(0.0f, rest * Pitch(-30.0f))
-            .RotationKey(blow * 0.7f, rest * Pitch(-165.0f))
+            .RotationKey(blow * 0.5f, rest * Pitch(-170.0f))
+            .RotationKey(blow * 0.85f, rest * Pitch(-178.0f))
             .RotationKey(blow, rest * Pitch(-45.0f))
             .RotationKey(a, rest);
     }
     attack->Track("Body")
         .PositionKey(0.0f, rig.bodyAt)
         .RotationKey(0.0f, rig.bodyRest)
-        .RotationKey(blow * 0.7f, rig.bodyRest * Pitch(-10.0f))
-        .RotationKey(blow, rig.bodyRest * Pitch(20.0f))
+        .RotationKey(blow * 0.5f, rig.bodyRest * Pitch(-20.0f))
+        .RotationKey(blow * 0.85f, rig.bodyRest * Pitch(-24.0f))
+        .RotationKey(blow, rig.bodyRest * Pitch(22.0f))
         .RotationKey(a, rig.bodyRest);
     attack->Track("LegL").RotationKey(0.0f, rig.legL.rest * Pitch(-15.0f));
     attack->Track("LegR").RotationKey(0.0f, rig.legR.rest * Pitch(10.0f));
+    attack->AddEvent(kWindUpEventAt, "WindUp");
     attack->AddEvent(blow, "Attack");
 
     auto hit = std::make_shared<AnimationClip>("hit", 0.4f, false);
@@ -197,6 +211,18 @@ void AddLimb(Engine& e, const Rig& rig, const char* name, Transform& model, cons
     }
 }
 
+// Every mesh but the eyes, which glow of themselves.
+void OutlineSkin(const SceneObject& model, const Rgba& rim)
+{
+    std::vector<MeshRenderer*> meshes;
+    model.GetComponentsInChildren(meshes, true);
+    for (MeshRenderer* mesh : meshes) {
+        if (mesh->object().name != "Eye") {
+            mesh->rim = rim;
+        }
+    }
+}
+
 SceneObject& BuildMonster(Engine& e, const Rig& rig, const std::shared_ptr<const AnimatorController>& controller)
 {
     SceneObject& root = e.CreateObject(rig.name);
@@ -208,6 +234,7 @@ SceneObject& BuildMonster(Engine& e, const Rig& rig, const std::shared_ptr<const
     agent.radius = rig.agentRadius;
     agent.height = rig.headAt.y + rig.headRadius;
     auto& voice = root.AddComponent<SoundSource>();
+    voice.rolloff = {.minDistance = 3.0f, .maxDistance = 80.0f};  // a wandering monster carries across the yard
     // The parts' kinematic bodies ride in this one while the monster is alive, so a crowd costs the
     // broadphase one entry a monster; a ragdoll's parts leave it when they turn dynamic at death.
     auto& carrier = root.AddComponent<RigidBody>();
@@ -217,7 +244,11 @@ SceneObject& BuildMonster(Engine& e, const Rig& rig, const std::shared_ptr<const
     SceneObject& model = e.CreateObject("Model", &root.transform());
     auto& animator = model.AddComponent<Animator>();
     animator.controller = controller;
-    model.AddComponent<EnemyAttack>().killRange = 3.0f;
+    auto& claws = model.AddComponent<EnemyAttack>();
+    claws.killRange = 3.0f;
+    claws.voice = &voice;
+    claws.windUpSound = rig.windUp;
+    claws.windUpSeconds = rig.blowAt - kWindUpEventAt;
 
     SceneObject& body = Part(e, "Body", "MonsterBody", model.transform(), rig.bodyAt, rig.bodyRest, rig.bodyMass);
     auto& torso = body.AddComponent<CapsuleCollider>();
@@ -237,17 +268,19 @@ SceneObject& BuildMonster(Engine& e, const Rig& rig, const std::shared_ptr<const
     Primitives::Model(e, "Skull", Primitives::UnitSphere(), rig.skin, Vec3::Zero(), {hd * 0.9f, hd, hd}, &head.transform());
     Primitives::Model(e, "Jaw", Primitives::UnitBox(), rig.hide, {0.0f, -rig.headRadius * 0.55f, rig.headRadius * 0.45f},
                       {hd * 0.7f, hd * 0.25f, hd * 0.55f}, &head.transform(), Pitch(15.0f));
-    const Primitives::Look glow{rig.eyes, SurfaceTexture::Plain, 1.0f, rig.eyes};
+    // Brighter than any light of the level can make them, so they carry through the fog.
+    const Primitives::Look glow{rig.eyes, SurfaceTexture::Plain, 1.0f, {rig.eyes.r * 1.5f, rig.eyes.g * 1.5f, rig.eyes.b * 1.5f, 1.0f}};
     for (const float x : {-0.35f, 0.35f}) {
         Primitives::Model(e, "Eye", Primitives::UnitSphere(), glow,
-                          {x * rig.headRadius, rig.headRadius * 0.15f, rig.headRadius * 0.82f},
-                          {hd * 0.16f, hd * 0.12f, hd * 0.1f}, &head.transform());
+                          {x * rig.headRadius, rig.headRadius * 0.15f, rig.headRadius * 0.8f},
+                          {hd * 0.24f, hd * 0.17f, hd * 0.12f}, &head.transform());
     }
 
     AddLimb(e, rig, "ArmL", model.transform(), rig.armL, true);
     AddLimb(e, rig, "ArmR", model.transform(), rig.armR, true);
     AddLimb(e, rig, "LegL", model.transform(), rig.legL, false);
     AddLimb(e, rig, "LegR", model.transform(), rig.legR, false);
+    OutlineSkin(model, rig.rim);
 
     auto& mind = root.AddComponent<EnemyAi>();
     mind.audioSource = &voice;
@@ -255,6 +288,13 @@ SceneObject& BuildMonster(Engine& e, const Rig& rig, const std::shared_ptr<const
     mind.sounds = *rig.growls;
     mind.attackSounds = *rig.roars;
     mind.headshotClips = *rig.hurt;
+    auto& calls = root.AddComponent<MonsterVoice>();
+    calls.mind = &mind;
+    calls.voice = &voice;
+    calls.roamingCalls = *rig.growls;
+    calls.chasingCalls = *rig.roars;
+    calls.steps = *rig.steps;
+    calls.stepVolume = rig.stepVolume;
     mind.agentSpeed = rig.wanderSpeed;
     mind.ragdoll = rig.ragdoll;
     mind.health = rig.health;
@@ -268,6 +308,7 @@ Rig Ghoul()
     rig.skin = {{0.36f, 0.42f, 0.34f, 1.0f}, SurfaceTexture::Noise, 7.0f, {0.0f, 0.0f, 0.0f, 1.0f}};
     rig.hide = {{0.22f, 0.25f, 0.2f, 1.0f}, SurfaceTexture::Noise, 9.0f, {0.0f, 0.0f, 0.0f, 1.0f}};
     rig.eyes = {0.85f, 1.0f, 0.3f, 1.0f};
+    rig.rim = {0.55f, 0.85f, 0.8f, 0.7f};
     rig.bodyAt = {0.0f, 1.05f, 0.05f};
     rig.bodyRest = Pitch(28.0f);
     rig.bodyRadius = 0.25f;
@@ -283,12 +324,14 @@ Rig Ghoul()
     rig.wanderSpeed = 1.6f;
     rig.ragdoll = true;
     rig.stride = 1.0f;
-    rig.attackSeconds = 1.0f;
-    rig.blowAt = 0.55f;
+    rig.attackSeconds = 1.2f;
+    rig.blowAt = 0.72f;
+    rig.windUp = WindUpSound::Ghoul();
     rig.agentRadius = 0.45f;
     rig.growls = &CombatSounds::GhoulGrowls();
     rig.roars = &CombatSounds::GhoulRoars();
     rig.hurt = &CombatSounds::GhoulHurt();
+    rig.steps = &CombatSounds::GhoulSteps();
     return rig;
 }
 
@@ -299,6 +342,7 @@ Rig Brute()
     rig.skin = {{0.42f, 0.1f, 0.08f, 1.0f}, SurfaceTexture::Noise, 6.0f, {0.0f, 0.0f, 0.0f, 1.0f}};
     rig.hide = {{0.2f, 0.05f, 0.05f, 1.0f}, SurfaceTexture::Noise, 8.0f, {0.0f, 0.0f, 0.0f, 1.0f}};
     rig.eyes = {1.0f, 0.55f, 0.1f, 1.0f};
+    rig.rim = {1.0f, 0.65f, 0.3f, 0.8f};
     rig.bodyAt = {0.0f, 1.35f, 0.0f};
     rig.bodyRest = Pitch(12.0f);
     rig.bodyRadius = 0.4f;
@@ -314,12 +358,15 @@ Rig Brute()
     rig.wanderSpeed = 1.2f;
     rig.ragdoll = false;
     rig.stride = 1.3f;
-    rig.attackSeconds = 1.4f;
-    rig.blowAt = 0.85f;
+    rig.attackSeconds = 1.5f;
+    rig.blowAt = 0.8f;
+    rig.windUp = WindUpSound::Brute();
     rig.agentRadius = 0.6f;
     rig.growls = &CombatSounds::BruteGrowls();
     rig.roars = &CombatSounds::BruteRoars();
     rig.hurt = &CombatSounds::BruteHurt();
+    rig.steps = &CombatSounds::BruteSteps();
+    rig.stepVolume = 0.8f;
     return rig;
 }
 

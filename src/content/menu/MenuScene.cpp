@@ -5,6 +5,7 @@
 #include "content/GunModels.h"
 #include "content/Primitives.h"
 #include "content/SettingsControls.h"
+#include "content/Soundscape.h"
 #include "menu/MenuManager.h"
 #include "menu/Rotate.h"
 #include "platform/core/Engine.h"
@@ -12,6 +13,7 @@
 #include "platform/physics/BoxCollider.h"
 #include "platform/render/Camera.h"
 #include "platform/render/Light.h"
+#include "platform/services/NameRule.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Dropdown.h"
 #include "platform/ui/Image.h"
@@ -23,6 +25,7 @@
 #include "platform/ui/VerticalList.h"
 #include "services/AdBroker.h"
 #include "services/LeaderboardShowcase.h"
+#include "services/PurchaseLedger.h"
 #include "services/RatePanel.h"
 #include "services/UpdateManager.h"
 
@@ -343,10 +346,12 @@ void BuildCarouselControls(UiBuilder& ui, Transform& canvas, MenuManager& menu)
     UiBuilder::Portrait(menu.playButton->object(), kBottomCentre, {0.0f, 40.0f}, {360.0f, 110.0f}, {0.5f, 0.0f});
     menu.playButton->onClick.AddListener([&menu] { menu.PlayButton(MenuScene::kFirstLevelScene); });
 
-    // The lock rests at height 0 inside its slot and is parked at 2000, far above the screen.
-    SceneObject& slot = ui.Node("LockSlot", canvas, kBottomRight, {-40.0f, 40.0f}, {360.0f, 150.0f}, {1.0f, 0.0f});
-    UiBuilder::Portrait(slot, kBottomCentre, {0.0f, 40.0f}, {360.0f, 150.0f}, {0.5f, 0.0f});
-    SceneObject& lock = ui.Panel("GunLock", slot.transform(), kCentre, {0.0f, 0.0f}, {364.0f, 154.0f},
+    // The lock rests at height 0 inside its slot and is parked at 2000, far above the screen. It
+    // covers PLAY, with BUY above PLAY's top edge: PLAY shows as soon as a gun is bought, and a
+    // second tap on BUY must not land on it.
+    SceneObject& slot = ui.Node("LockSlot", canvas, kBottomRight, {-40.0f, 40.0f}, {360.0f, 176.0f}, {1.0f, 0.0f});
+    UiBuilder::Portrait(slot, kBottomCentre, {0.0f, 40.0f}, {360.0f, 176.0f}, {0.5f, 0.0f});
+    SceneObject& lock = ui.Panel("GunLock", slot.transform(), kCentre, {0.0f, 0.0f}, {364.0f, 180.0f},
                                  Palette::kCardEdge, kCentre, true)
                             .object();
     menu.gunLock = &lock;
@@ -355,15 +360,25 @@ void BuildCarouselControls(UiBuilder& ui, Transform& canvas, MenuManager& menu)
     inner.color = Palette::kCard;
     inner.raycastTarget = false;
     inner.object().GetComponent<UiRect>()->SetOffsets({2.0f, 2.0f}, {-2.0f, -2.0f});
-    ui.Label("Locked", t, kTopLeft, {20.0f, -14.0f}, {320.0f, 30.0f}, "LOCKED", 22.0f, Palette::kAccentBright,
+    ui.Label("Locked", t, kTopLeft, {20.0f, -18.0f}, {170.0f, 36.0f}, "LOCKED", 22.0f, Palette::kAccentBright,
              TextAlignment::MiddleLeft, {0.0f, 1.0f});
-    ui.Panel("PriceCoin", t, kLeftMiddle, {20.0f, -20.0f}, {36.0f, 36.0f}, Palette::kPicture, kLeftMiddle).sprite =
+    ui.Panel("PriceCoin", t, kLeftMiddle, {20.0f, -40.0f}, {36.0f, 36.0f}, Palette::kPicture, kLeftMiddle).sprite =
         "coin";
-    menu.gunPrice = &ui.Label("GunPrice", t, kLeftMiddle, {64.0f, -20.0f}, {120.0f, 56.0f}, "", 36.0f, Palette::kGold,
+    menu.gunPrice = &ui.Label("GunPrice", t, kLeftMiddle, {64.0f, -40.0f}, {200.0f, 56.0f}, "", 36.0f, Palette::kGold,
                               TextAlignment::MiddleLeft, kLeftMiddle);
-    menu.unlockGun = &ui.MakeButton("UnlockGun", t, {1.0f, 0.5f}, {-20.0f, -20.0f}, {150.0f, 72.0f},
-                                    Palette::kAccent, "BUY", 32.0f, {1.0f, 0.5f});
+    menu.unlockGun = &ui.MakeButton("UnlockGun", t, kTopRight, {-12.0f, -10.0f}, {150.0f, 52.0f},
+                                    Palette::kAccent, "BUY", 30.0f, {1.0f, 1.0f});
     menu.unlockGun->onClick.AddListener([&menu] { menu.UnlockGunWithCoin(); });
+}
+
+Text* LabelOf(SceneObject& control)
+{
+    for (Transform* child : control.transform().Children()) {
+        if (child->object().name == "Label") {
+            return child->object().GetComponent<Text>();
+        }
+    }
+    return nullptr;
 }
 
 SceneObject& Modal(UiBuilder& ui, Transform& canvas, std::string name, Vec2 cardSize, std::string_view title,
@@ -388,16 +403,21 @@ SceneObject& BuildShop(UiBuilder& ui, Transform& canvas, MenuManager& menu)
 {
     Transform* card = nullptr;
     SceneObject& shop = Modal(ui, canvas, "ShopPanel", {640.0f, 380.0f}, "COIN SHOP", card);
-    ui.Label("Subtitle", *card, kTopLeft, {32.0f, -84.0f}, {560.0f, 30.0f}, "Not enough coins? Stock up here.",
-             20.0f, Palette::kMuted, TextAlignment::MiddleLeft, {0.0f, 1.0f});
-    constexpr std::array<std::int32_t, 3> kOffers = {500, 2000, 5000};
-    for (std::size_t i = 0; i < kOffers.size(); ++i) {
-        const std::int32_t amount = kOffers[i];
+    menu.shopStatus = &ui.Label("Subtitle", *card, kTopLeft, {32.0f, -84.0f}, {576.0f, 30.0f},
+                                "Not enough coins? Stock up here.", 20.0f, Palette::kMuted, TextAlignment::MiddleLeft,
+                                {0.0f, 1.0f});
+    for (std::size_t i = 0; i < PurchaseLedger::kCoinPacks.size(); ++i) {
+        const std::int32_t amount = PurchaseLedger::kCoinPacks[i].coins;
         const float x = 32.0f + static_cast<float>(i) * 196.0f;
         Button& offer = ui.MakeButton("Offer" + std::to_string(amount), *card, kTopLeft, {x, -136.0f},
                                       {180.0f, 130.0f}, Palette::kControl, "+" + std::to_string(amount), 36.0f,
                                       {0.0f, 1.0f});
-        offer.onClick.AddListener([&menu, amount] { menu.BuyMoney(amount); });
+        LabelOf(offer.object())->object().GetComponent<UiRect>()->SetOffsets({0.0f, 44.0f}, {0.0f, 0.0f});
+        Text& price = ui.Label("Price", offer.transform(), kBottomCentre, {0.0f, 10.0f}, {164.0f, 34.0f}, "", 22.0f,
+                               Palette::kGold, TextAlignment::MiddleCenter, {0.5f, 0.0f});
+        menu.packButtons.push_back(&offer);
+        menu.packPrices.push_back(&price);
+        offer.onClick.AddListener([&menu, i] { menu.BuyCoinPack(i); });
     }
     Button& advert = ui.MakeButton("AdvertOffer", *card, kTopLeft, {32.0f, -290.0f}, {576.0f, 64.0f},
                                    Palette::kControl, "WATCH AN AD: +500", 28.0f, {0.0f, 1.0f});
@@ -434,7 +454,8 @@ SceneObject& BuildSettings(UiBuilder& ui, Transform& canvas, MenuManager& menu)
 
     ui.Label("VibrationCaption", *card, kTopLeft, {32.0f, -268.0f}, {200.0f, 64.0f}, "VIBRATION", 24.0f,
              Palette::kMuted, TextAlignment::MiddleLeft, {0.0f, 1.0f});
-    menu.vibrateToggle = &ui.Choice("Vibration", *card, {232.0f, -268.0f}, {156.0f, 64.0f}, "On");
+    menu.vibrateToggle = &ui.Choice("Vibration", *card, {232.0f, -268.0f}, {156.0f, 64.0f}, "Off");
+    menu.vibrateLabel = LabelOf(menu.vibrateToggle->object());
     menu.vibrateToggle->onValueChanged.AddListener([&menu](bool) { menu.SetVibration(); });
 
     SettingsControls::Build(ui.engine(), *card, {32.0f, -350.0f}, 716.0f);
@@ -469,7 +490,11 @@ SceneObject& BuildLeaderboard(Engine& e, UiBuilder& ui, Transform& canvas, Leade
     SceneObject& input = ui.Node("NameInput", *card, kTopLeft, {32.0f, -126.0f}, {360.0f, 64.0f}, pivot);
     input.AddComponent<Image>().color = Palette::kField;
     TextInput& nameInput = input.AddComponent<TextInput>();
-    nameInput.characterLimit = 24;
+    // The field takes only what the board would list: its rule, measured on the normal form it stores.
+    nameInput.accepts = [](std::string_view name) {
+        const NameRule::Verdict verdict = NameRule::Check(name).verdict;
+        return verdict == NameRule::Verdict::Accepted || verdict == NameRule::Verdict::Empty;
+    };
     nameInput.placeholder = "Your name";
     Text& typed = ui.FillLabel(input.transform(), "", 26.0f, Palette::kBone);
     typed.alignment = TextAlignment::MiddleLeft;
@@ -600,6 +625,7 @@ void MenuScene::Build(Engine& engine, const GameContext& context)
     menu.videoChannelAddress = context.videoChannelAddress;
 
     BuildPreview(engine, menu);
+    Soundscape::Build(engine, 0);
 
     SceneObject& canvasObject = engine.CreateObject("MenuCanvas");
     canvasObject.AddComponent<UiCanvas>();

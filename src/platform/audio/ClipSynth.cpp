@@ -67,7 +67,15 @@ float Envelope::At(float seconds) const
     if (seconds >= decay) {
         return 0.0f;
     }
-    return std::pow(1.0f - seconds / decay, curve);
+    const float left = 1.0f - seconds / decay;
+    // The usual shapes without a power per sample: long beds are rendered at start-up.
+    if (curve == 1.0f) {
+        return left;
+    }
+    if (curve == 2.0f) {
+        return left * left;
+    }
+    return std::pow(left, curve);
 }
 
 SynthLayer SynthLayer::Tone(float hz, const Envelope& envelope, Waveform waveform)
@@ -109,6 +117,12 @@ ClipSynth& ClipSynth::Add(const SynthLayer& layer)
     return *this;
 }
 
+ClipSynth& ClipSynth::Looping()
+{
+    looping_ = true;
+    return *this;
+}
+
 ClipSynth& ClipSynth::Normalize(float peak)
 {
     peak_ = std::clamp(peak, 0.0f, 1.0f);
@@ -119,37 +133,46 @@ void ClipSynth::Render(const SynthLayer& layer, std::vector<float>& out, std::ui
 {
     const float rate = static_cast<float>(sampleRate_);
     const float length = layer.envelope.Length();
-    if (length <= 0.0f) {
+    if (length <= 0.0f || out.empty()) {
         return;
     }
     const auto first = static_cast<std::size_t>(std::max(0.0f, std::round(layer.offset * rate)));
     const auto count = static_cast<std::size_t>(std::ceil(length * rate));
-    const std::size_t end = std::min(out.size(), first + count);
+    // A loop's layers run on past its end into its start; a plain clip cuts them.
+    const std::size_t end = looping_ ? first + count : std::min(out.size(), first + count);
     const float cutoffEnd = layer.lowPassEndHz > 0.0f ? layer.lowPassEndHz : layer.lowPassStartHz;
+    const bool cutoffSweeps = cutoffEnd != layer.lowPassStartHz;
+    const float steadyLowPass = layer.lowPassStartHz > 0.0f ? OnePoleCoefficient(layer.lowPassStartHz, sampleRate_) : 0.0f;
     const float highPass = layer.highPassHz > 0.0f ? OnePoleCoefficient(layer.highPassHz, sampleRate_) : 0.0f;
+    const bool pitchSweeps = layer.startHz != layer.endHz;
 
-    float phase = 0.0f;
+    // Kept in double: a held tone's phase must not drift over a long loop, or its ends will not meet.
+    double phase = 0.0;
     float lowPassed = 0.0f;
     float highPassLows = 0.0f;
+    std::size_t at = first % out.size();
     for (std::size_t i = first; i < end; ++i) {
         const float t = static_cast<float>(i - first) / rate;
         const float progress = t / length;
-        float value = Oscillate(layer.waveform, phase, noiseState);
+        float value = Oscillate(layer.waveform, static_cast<float>(phase), noiseState);
         if (layer.lowPassStartHz > 0.0f) {
-            lowPassed += OnePoleCoefficient(Glide(layer.lowPassStartHz, cutoffEnd, progress), sampleRate_) * (value - lowPassed);
+            const float coefficient =
+                cutoffSweeps ? OnePoleCoefficient(Glide(layer.lowPassStartHz, cutoffEnd, progress), sampleRate_) : steadyLowPass;
+            lowPassed += coefficient * (value - lowPassed);
             value = lowPassed;
         }
         if (highPass > 0.0f) {
             highPassLows += highPass * (value - highPassLows);
             value -= highPassLows;
         }
-        out[i] += value * layer.amplitude * layer.envelope.At(t);
+        out[at] += value * layer.amplitude * layer.envelope.At(t);
+        at = at + 1 == out.size() ? 0 : at + 1;
 
-        float hz = Glide(layer.startHz, layer.endHz, progress);
+        float hz = pitchSweeps ? Glide(layer.startHz, layer.endHz, progress) : layer.startHz;
         if (layer.wobbleHz > 0.0f) {
             hz *= 1.0f + layer.wobbleDepth * std::sin(kTwoPi * layer.wobbleHz * t);
         }
-        phase += std::max(hz, 0.0f) / rate;
+        phase += static_cast<double>(std::max(hz, 0.0f)) / sampleRate_;
         phase -= std::floor(phase);
     }
 }

@@ -53,6 +53,10 @@ public:
     explicit ClipSynth(float seconds, int sampleRate = AudioClip::kDefaultSampleRate, std::uint32_t seed = 1);
 
     ClipSynth& Add(const SynthLayer& layer);
+    // Makes a clip to be played over and over: a layer that runs past the end goes on at the start,
+    // so a sound that swells across the loop point has no seam. Layers that hold through the whole
+    // loop join up only when they repeat within it (a whole number of cycles in the loop's length).
+    ClipSynth& Looping();
     // Scales the finished clip so that its loudest sample is `peak`, in [0, 1].
     ClipSynth& Normalize(float peak);
 
@@ -66,6 +70,7 @@ private:
     std::uint32_t seed_;
     std::vector<SynthLayer> layers_;
     std::optional<float> peak_;
+    bool looping_ = false;
 };
 
 } // namespace zv

@@ -3,15 +3,34 @@
 #include "platform/core/Log.h"
 
 #include <algorithm>
+#include <bit>
 #include <stdexcept>
 #include <string>
 
 namespace zv {
 
-Mixer::Mixer(const MixerSettings& settings) : sampleRate_(settings.sampleRate)
+namespace {
+
+std::uint64_t Pack(StereoGain gain)
 {
-    if (settings.sampleRate <= 0 || settings.voiceCount <= 0 || settings.commandCapacity <= 0) {
-        throw std::invalid_argument("mixer: sampleRate, voiceCount and commandCapacity must be positive");
+    return (static_cast<std::uint64_t>(std::bit_cast<std::uint32_t>(gain.left)) << 32) |
+           std::bit_cast<std::uint32_t>(gain.right);
+}
+
+StereoGain Unpack(std::uint64_t packed)
+{
+    return {std::bit_cast<float>(static_cast<std::uint32_t>(packed >> 32)),
+            std::bit_cast<float>(static_cast<std::uint32_t>(packed & 0xffffffffu))};
+}
+
+} // namespace
+
+Mixer::Mixer(const MixerSettings& settings)
+    : sampleRate_(settings.sampleRate), ownerCapacity_(static_cast<std::size_t>(std::max(settings.ownerCapacity, 1)))
+{
+    if (settings.sampleRate <= 0 || settings.voiceCount <= 0 || settings.commandCapacity <= 0 ||
+        settings.ownerCapacity <= 0) {
+        throw std::invalid_argument("mixer: sampleRate, voiceCount, commandCapacity and ownerCapacity must be positive");
     }
     const auto voiceCount = static_cast<std::size_t>(settings.voiceCount);
     const auto commandCapacity = static_cast<std::size_t>(settings.commandCapacity);
@@ -28,20 +47,27 @@ Mixer::Mixer(const MixerSettings& settings) : sampleRate_(settings.sampleRate)
     for (std::size_t i = 0; i < voiceCount; ++i) {
         voiceOwners_[i].store(0, std::memory_order_relaxed);
     }
+    ownerGains_ = std::make_unique<std::atomic<std::uint64_t>[]>(ownerCapacity_);
+    for (std::size_t i = 0; i < ownerCapacity_; ++i) {
+        ownerGains_[i].store(Pack(StereoGain::Centred()), std::memory_order_relaxed);
+    }
 }
 
 Mixer::~Mixer() = default;
 
 Mixer::OwnerId Mixer::AddOwner()
 {
+    OwnerId owner = 0;
     if (!freeOwners_.empty()) {
-        const OwnerId owner = freeOwners_.back();
+        owner = freeOwners_.back();
         freeOwners_.pop_back();
         owners_[owner].inUse = true;
-        return owner;
+    } else {
+        owners_.push_back({.lastPlay = 0, .lastStop = 0, .inUse = true});
+        owner = static_cast<OwnerId>(owners_.size() - 1);
     }
-    owners_.push_back({.lastPlay = 0, .lastStop = 0, .inUse = true});
-    return static_cast<OwnerId>(owners_.size() - 1);
+    SetOwnerGain(owner, StereoGain::Centred());
+    return owner;
 }
 
 void Mixer::RemoveOwner(OwnerId owner)
@@ -55,7 +81,8 @@ void Mixer::RemoveOwner(OwnerId owner)
     freeOwners_.push_back(owner);
 }
 
-bool Mixer::Play(OwnerId owner, const std::shared_ptr<const AudioClip>& clip, float volume, SoundGroup group)
+bool Mixer::Play(OwnerId owner, const std::shared_ptr<const AudioClip>& clip, float volume, SoundGroup group,
+                 bool loop)
 {
     if (owner == 0 || owner >= owners_.size() || clip == nullptr || clip->SampleCount() == 0) {
         return false;
@@ -72,6 +99,7 @@ bool Mixer::Play(OwnerId owner, const std::shared_ptr<const AudioClip>& clip, fl
              .sequence = sequence,
              .volume = std::max(volume, 0.0f),
              .group = group,
+             .loop = loop,
              .clip = clip});
     return true;
 }
@@ -124,6 +152,18 @@ void Mixer::SetGroupVolume(SoundGroup group, float volume)
 float Mixer::GroupVolume(SoundGroup group) const
 {
     return groupVolumes_[GroupIndex(group)].load(std::memory_order_relaxed);
+}
+
+void Mixer::SetOwnerGain(OwnerId owner, StereoGain gain)
+{
+    if (owner < ownerCapacity_) {
+        ownerGains_[owner].store(Pack({std::max(gain.left, 0.0f), std::max(gain.right, 0.0f)}), std::memory_order_relaxed);
+    }
+}
+
+StereoGain Mixer::OwnerGain(OwnerId owner) const
+{
+    return owner < ownerCapacity_ ? Unpack(ownerGains_[owner].load(std::memory_order_relaxed)) : StereoGain::Centred();
 }
 
 bool Mixer::IsPlaying(OwnerId owner) const
@@ -233,12 +273,16 @@ void Mixer::StartVoice(Command& command)
 {
     std::size_t slot = voices_.size();
     std::size_t oldest = 0;
+    // A loop (music, a bed of sound) gives way only when every voice is one.
+    const auto older = [](const Voice& a, const Voice& b) {
+        return a.loop != b.loop ? !a.loop : a.sequence < b.sequence;
+    };
     for (std::size_t i = 0; i < voices_.size(); ++i) {
         if (voices_[i].samples == nullptr) {
             slot = i;
             break;
         }
-        if (voices_[i].sequence < voices_[oldest].sequence) {
+        if (older(voices_[i], voices_[oldest])) {
             oldest = i;
         }
     }
@@ -253,10 +297,12 @@ void Mixer::StartVoice(Command& command)
     voice.position = 0;
     voice.volume = command.volume;
     voice.group = command.group;
+    voice.loop = command.loop;
     voice.held = false;
     voice.owner = command.owner;
     voice.sequence = command.sequence;
     voice.clip = std::move(command.clip);
+    voice.gain = TargetGain(voice, GroupVolume(voice.group));
     voiceOwners_[slot].store(command.owner, std::memory_order_relaxed);
 }
 
@@ -277,6 +323,7 @@ void Mixer::EndVoice(std::size_t index)
     voice.length = 0;
     voice.position = 0;
     voice.owner = 0;
+    voice.loop = false;
     voice.held = false;
     voiceOwners_[index].store(0, std::memory_order_relaxed);
 }
@@ -289,6 +336,42 @@ void Mixer::Release(std::shared_ptr<const AudioClip>& clip)
     } else {
         clip.reset();
     }
+}
+
+StereoGain Mixer::TargetGain(const Voice& voice, float groupGain) const
+{
+    const StereoGain placed = OwnerGain(voice.owner);
+    const float scale = voice.volume * groupGain;
+    return {placed.left * scale, placed.right * scale};
+}
+
+// Adds `frames` frames of the voice to `out`, its gain gliding from the last mix's to `target`,
+// from the start again at the end of a loop.
+void Mixer::MixVoice(Voice& voice, StereoGain target, float* out, std::size_t frames) const
+{
+    const float stepLeft = (target.left - voice.gain.left) / static_cast<float>(frames);
+    const float stepRight = (target.right - voice.gain.right) / static_cast<float>(frames);
+    float left = voice.gain.left;
+    float right = voice.gain.right;
+    std::size_t done = 0;
+    while (done < frames) {
+        const std::size_t n = std::min(frames - done, voice.length - voice.position);
+        const float* source = voice.samples + voice.position;
+        float* frame = out + 2 * done;
+        for (std::size_t k = 0; k < n; ++k) {
+            left += stepLeft;
+            right += stepRight;
+            frame[2 * k] += source[k] * left;
+            frame[2 * k + 1] += source[k] * right;
+        }
+        done += n;
+        voice.position += n;
+        if (voice.position < voice.length || !voice.loop) {
+            break;
+        }
+        voice.position = 0;
+    }
+    voice.gain = target;
 }
 
 void Mixer::Advance(float* out, int frames)
@@ -304,19 +387,17 @@ void Mixer::Advance(float* out, int frames)
         if (voice.samples == nullptr) {
             continue;
         }
-        if (voice.held) {
+        if (voice.held || count == 0) {
             ++active;
             continue;
         }
-        const std::size_t n = std::min(count, voice.length - voice.position);
+        const StereoGain target = TargetGain(voice, groupGains[GroupIndex(voice.group)]);
         if (out != nullptr) {
-            const float* source = voice.samples + voice.position;
-            const float gain = voice.volume * groupGains[GroupIndex(voice.group)];
-            for (std::size_t k = 0; k < n; ++k) {
-                out[k] += source[k] * gain;
-            }
+            MixVoice(voice, target, out, count);
+        } else {
+            voice.position = voice.loop ? (voice.position + count) % voice.length : std::min(voice.length, voice.position + count);
+            voice.gain = target;
         }
-        voice.position += n;
         if (voice.position >= voice.length) {
             EndVoice(i);
         } else {
@@ -342,11 +423,11 @@ void Mixer::HandBackFinished()
 void Mixer::Mix(float* out, int frames)
 {
     TakeCommands();
-    const auto count = static_cast<std::size_t>(std::max(frames, 0));
-    std::fill(out, out + count, 0.0f);
+    const std::size_t samples = 2 * static_cast<std::size_t>(std::max(frames, 0));
+    std::fill(out, out + samples, 0.0f);
     Advance(out, frames);
     const float master = MasterVolume();
-    for (std::size_t k = 0; k < count; ++k) {
+    for (std::size_t k = 0; k < samples; ++k) {
         out[k] = std::clamp(out[k] * master, -1.0f, 1.0f);
     }
     HandBackFinished();

@@ -2,6 +2,7 @@
 
 #include "platform/audio/AudioClip.h"
 #include "platform/audio/SoundGroup.h"
+#include "platform/audio/StereoGain.h"
 
 #include <array>
 #include <atomic>
@@ -14,12 +15,14 @@ namespace zv {
 
 struct MixerSettings {
     int sampleRate = AudioClip::kDefaultSampleRate;
-    int voiceCount = 64;       // fixed; when every voice sounds, a new play takes the oldest
+    int voiceCount = 64;       // fixed; when every voice sounds, a new play takes the oldest one-shot
     int commandCapacity = 256; // plays and stops queued between two mixes
+    int ownerCapacity = 4096;  // owners with a gain of their own; any beyond sound centred
 };
 
-// Sums the sounding voices into mono float buffers, each at its own volume times its group's volume.
-// Game code (one thread) queues plays, stops and pauses;
+// Sums the sounding voices into interleaved stereo float buffers (left, right), each voice at its
+// own volume times its group's volume times its owner's stereo gain. Game code (one thread) queues
+// plays, stops and pauses, and sets each owner's gain as its source moves;
 // an output's thread calls Mix. The two meet only in a short lock that swaps pre-sized buffers,
 // so mixing never allocates and never waits long. Clip references the mixing thread is done
 // with are handed back and released on the game thread, in CollectReleased.
@@ -39,8 +42,9 @@ public:
     OwnerId AddOwner();
     void RemoveOwner(OwnerId owner);
     // Returns false when nothing was queued: no clip, an empty clip, or one at another sample rate.
+    // A looping voice starts again from its first sample at its end, until it is stopped.
     bool Play(OwnerId owner, const std::shared_ptr<const AudioClip>& clip, float volume,
-              SoundGroup group = SoundGroup::Effects);
+              SoundGroup group = SoundGroup::Effects, bool loop = false);
     void Stop(OwnerId owner);
     void StopAll();
     // Holds every voice sounding now where it is, until Resume; voices started during the pause
@@ -55,9 +59,13 @@ public:
     // Takes effect on sounding voices from the next mix. Kept in [0, 1].
     void SetGroupVolume(SoundGroup group, float volume);
     float GroupVolume(SoundGroup group) const;
+    // The left and right gains of every voice of `owner`, now and for later plays; a new owner is
+    // centred. Sounding voices glide to it over the next mix, so a moving source does not click.
+    void SetOwnerGain(OwnerId owner, StereoGain gain);
+    StereoGain OwnerGain(OwnerId owner) const;
     void CollectReleased();
 
-    // Mixing thread. Writes `frames` samples in [-1, 1].
+    // Mixing thread. Writes `frames` frames of two samples each (left, right), in [-1, 1].
     void Mix(float* out, int frames);
     // Moves time on without summing, for outputs that play to nobody.
     void Skip(int frames);
@@ -75,6 +83,7 @@ private:
         std::uint64_t sequence = 0;
         float volume = 0.0f;
         SoundGroup group = SoundGroup::Effects;
+        bool loop = false;
         std::shared_ptr<const AudioClip> clip;
     };
     struct Voice {
@@ -86,6 +95,8 @@ private:
         SoundGroup group = SoundGroup::Effects;
         OwnerId owner = 0;
         std::uint64_t sequence = 0;
+        StereoGain gain;  // as of the end of the last mix, volumes included
+        bool loop = false;
         bool held = false;
     };
     struct OwnerState {
@@ -106,12 +117,17 @@ private:
     void EndVoice(std::size_t index);
     void HoldVoices(bool held);
     void Release(std::shared_ptr<const AudioClip>& clip);
+    StereoGain TargetGain(const Voice& voice, float groupGain) const;
+    void MixVoice(Voice& voice, StereoGain target, float* out, std::size_t frames) const;
     void Advance(float* out, int frames);
     void HandBackFinished();
 
     const int sampleRate_;
     std::atomic<float> masterVolume_{1.0f};
     std::array<std::atomic<float>, kSoundGroupCount> groupVolumes_{1.0f, 1.0f};
+    // Both gains of an owner packed in one word, so the mixing thread never reads half an update.
+    const std::size_t ownerCapacity_;
+    std::unique_ptr<std::atomic<std::uint64_t>[]> ownerGains_;
 
     // Game thread only.
     std::vector<OwnerState> owners_;

@@ -68,8 +68,9 @@ std::vector<float> NullAudioOutput::Pull(int frames)
     if (mixer_ == nullptr) {
         return {};
     }
-    std::vector<float> out(static_cast<std::size_t>(std::max(frames, 0)));
-    mixer_->Mix(out.data(), static_cast<int>(out.size()));
+    const int count = std::max(frames, 0);
+    std::vector<float> out(2 * static_cast<std::size_t>(count));
+    mixer_->Mix(out.data(), count);
     return out;
 }
 

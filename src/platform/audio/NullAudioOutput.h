@@ -34,7 +34,7 @@ public:
     std::uint64_t PlayCount() const { return playCount_; }
     void ClearPlays();
 
-    // Mixes the next `frames` samples now, on this thread. Empty when not open.
+    // Mixes the next `frames` frames now, on this thread: left and right samples in turn. Empty when not open.
     std::vector<float> Pull(int frames);
 
 private:

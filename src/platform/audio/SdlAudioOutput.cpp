@@ -12,18 +12,20 @@
 namespace zv {
 namespace {
 
+constexpr int kChannels = 2;
+
 // Runs on SDL's audio thread. Mixes through a small aligned buffer so the device's byte stream
 // never has to be read as floats in place.
 void PullFromMixer(void* userdata, Uint8* stream, int length)
 {
     auto& mixer = *static_cast<Mixer*>(userdata);
-    constexpr int kChunk = 1024;
-    float chunk[kChunk];
-    int frames = length / static_cast<int>(sizeof(float));
+    constexpr int kChunkFrames = 512;
+    float chunk[kChunkFrames * kChannels];
+    int frames = length / static_cast<int>(sizeof(float) * kChannels);
     while (frames > 0) {
-        const int n = std::min(frames, kChunk);
+        const int n = std::min(frames, kChunkFrames);
         mixer.Mix(chunk, n);
-        const auto bytes = static_cast<std::size_t>(n) * sizeof(float);
+        const auto bytes = static_cast<std::size_t>(n) * kChannels * sizeof(float);
         std::memcpy(stream, chunk, bytes);
         stream += bytes;
         frames -= n;
@@ -64,12 +66,12 @@ bool SdlAudioOutput::Open(Mixer& mixer)
     SDL_AudioSpec wanted{};
     wanted.freq = mixer.SampleRate();
     wanted.format = AUDIO_F32SYS;
-    wanted.channels = 1;
+    wanted.channels = kChannels;
     wanted.samples = static_cast<Uint16>(bufferFrames_);
     wanted.callback = PullFromMixer;
     wanted.userdata = &mixer;
     SDL_AudioSpec obtained{};
-    // No changes allowed: SDL converts to whatever the device wants, so the callback always sees mono float.
+    // No changes allowed: SDL converts to whatever the device wants, so the callback always sees stereo float.
     device_ = SDL_OpenAudioDevice(nullptr, 0, &wanted, &obtained, 0);
     if (device_ == 0) {
         GoSilent(std::string("no sound device opened: ") + SDL_GetError());

@@ -4,10 +4,12 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <charconv>
 #include <chrono>
 #include <cerrno>
 #include <cstring>
+#include <optional>
 #include <system_error>
 #include <unistd.h>
 
@@ -20,6 +22,11 @@ constexpr const char* kSchema =
     "key TEXT PRIMARY KEY, "
     "kind TEXT NOT NULL CHECK (kind IN ('int','float','text')), "
     "value)";
+
+constexpr const char* kSelect = "SELECT value FROM prefs WHERE key = ?1 AND kind = ?2";
+constexpr const char* kUpsert =
+    "INSERT INTO prefs(key, kind, value) VALUES(?1, ?2, ?3) "
+    "ON CONFLICT(key) DO UPDATE SET kind = excluded.kind, value = excluded.value";
 
 const char* KindText(PreferenceStore::Kind kind)
 {
@@ -84,11 +91,81 @@ bool HasExpectedColumns(sqlite3* db, std::string& error)
     return true;
 }
 
+// On failure `code` is 0 when SQLite answered that the file is damaged, else its result code.
+bool PassesIntegrityCheck(sqlite3* db, std::string& error, int& code)
+{
+    sqlite3_stmt* check = nullptr;
+    const bool answered = sqlite3_prepare_v2(db, "PRAGMA integrity_check(1)", -1, &check, nullptr) == SQLITE_OK &&
+                          sqlite3_step(check) == SQLITE_ROW;
+    const auto* text = answered ? reinterpret_cast<const char*>(sqlite3_column_text(check, 0)) : nullptr;
+    std::string verdict = answered ? (text != nullptr ? text : "") : Cause(db);
+    code = answered ? 0 : sqlite3_errcode(db) & 0xff;
+    sqlite3_finalize(check);
+    if (verdict == "ok") {
+        return true;
+    }
+    std::replace(verdict.begin(), verdict.end(), '\n', ' ');  // it goes into one log line
+    error = "integrity check: " + verdict;
+    return false;
+}
+
+// A view, or a table without its key constraint, opens and reads but refuses every write.
+bool TakesOurReadsAndWrites(sqlite3* db, std::string& error, int& code)
+{
+    for (const char* statement : {kSelect, kUpsert}) {
+        sqlite3_stmt* prepared = nullptr;
+        const int rc = sqlite3_prepare_v2(db, statement, -1, &prepared, nullptr) & 0xff;
+        sqlite3_finalize(prepared);
+        if (rc != SQLITE_OK) {
+            code = rc == SQLITE_ERROR ? 0 : rc;
+            error = "table prefs does not take our reads and writes: " + std::string(sqlite3_errmsg(db));
+            return false;
+        }
+    }
+    return true;
+}
+
+// On failure `code` is 0 when the file itself is wrong (so it is set aside), else SQLite's result.
+bool IsUsable(sqlite3* db, std::string& error, int& code)
+{
+    return PassesIntegrityCheck(db, error, code) && TakesOurReadsAndWrites(db, error, code);
+}
+
 std::string FloatText(double value)
 {
     char buffer[64];
     const auto result = std::to_chars(buffer, buffer + sizeof buffer, static_cast<float>(value));
     return std::string(buffer, result.ptr);
+}
+
+const char* ColumnText(sqlite3_stmt* row, int column)
+{
+    return reinterpret_cast<const char*>(sqlite3_column_text(row, column));
+}
+
+std::string Shown(const char* text) { return text != nullptr ? "'" + std::string(text) + "'" : "NULL"; }
+
+// One row as the dump prints it, or nothing (and `problem` says why) when the game could never read it.
+std::optional<PreferenceStore::Entry> ReadRow(sqlite3_stmt* row, std::string& problem)
+{
+    const char* key = ColumnText(row, 0);
+    const char* kindText = ColumnText(row, 1);
+    if (key == nullptr) {
+        problem = "a row without a key (kind " + Shown(kindText) + ", value " + Shown(ColumnText(row, 2)) +
+                  "); expected a text key";
+        return std::nullopt;
+    }
+    const std::string kindName = kindText != nullptr ? kindText : "";
+    const auto kinds = {PreferenceStore::Kind::Int, PreferenceStore::Kind::Float, PreferenceStore::Kind::Text};
+    const auto kind = std::find_if(kinds.begin(), kinds.end(), [&](auto k) { return kindName == KindText(k); });
+    if (kindText == nullptr || kind == kinds.end()) {
+        problem = "key " + Shown(key) + " has kind " + Shown(kindText) + "; expected int, float or text";
+        return std::nullopt;
+    }
+    const char* value = ColumnText(row, 2);
+    return PreferenceStore::Entry{key, *kind,
+                                  *kind == PreferenceStore::Kind::Float ? FloatText(sqlite3_column_double(row, 2))
+                                                                        : std::string(value != nullptr ? value : "")};
 }
 
 // The URI form of a path, for the query parameters only a URI can carry.
@@ -145,6 +222,11 @@ sqlite3* PreferenceStore::TryOpen(const std::filesystem::path& file, OpenFailure
         return nullptr;
     }
     ready = ready && Exec(db, kSchema, error) && Exec(db, "SELECT count(*) FROM prefs", error);
+    if (int code = 0; ready && !IsUsable(db, error, code)) {
+        failure = {code, error};
+        sqlite3_close(db);
+        return nullptr;
+    }
     // SQLite falls back to reading when the file cannot be opened for writing.
     if (ready && sqlite3_db_readonly(db, "main") == 1) {
         error = "attempt to write a readonly database";
@@ -176,8 +258,9 @@ sqlite3* PreferenceStore::TryOpenReadOnly(const std::filesystem::path& file, std
         cause.clear();
         sqlite3* db = nullptr;
         const int flags = SQLITE_OPEN_READONLY | SQLITE_OPEN_URI | SQLITE_OPEN_NOMUTEX;
+        int code = 0;
         if (sqlite3_open_v2(uri.c_str(), &db, flags, nullptr) == SQLITE_OK &&
-            HasExpectedColumns(db, cause) && Exec(db, "SELECT count(*) FROM prefs", cause)) {
+            HasExpectedColumns(db, cause) && Exec(db, "SELECT count(*) FROM prefs", cause) && IsUsable(db, cause, code)) {
             return db;
         }
         if (db == nullptr) {
@@ -262,12 +345,8 @@ PreferenceStore::PreferenceStore(sqlite3* db, std::filesystem::path path) : db_(
 
 void PreferenceStore::Prepare()
 {
-    sqlite3_prepare_v3(db_, "SELECT value FROM prefs WHERE key = ?1 AND kind = ?2", -1, SQLITE_PREPARE_PERSISTENT,
-                       &select_, nullptr);
-    sqlite3_prepare_v3(db_,
-                       "INSERT INTO prefs(key, kind, value) VALUES(?1, ?2, ?3) "
-                       "ON CONFLICT(key) DO UPDATE SET kind = excluded.kind, value = excluded.value",
-                       -1, SQLITE_PREPARE_PERSISTENT, &upsert_, nullptr);
+    sqlite3_prepare_v3(db_, kSelect, -1, SQLITE_PREPARE_PERSISTENT, &select_, nullptr);
+    sqlite3_prepare_v3(db_, kUpsert, -1, SQLITE_PREPARE_PERSISTENT, &upsert_, nullptr);
 }
 
 PreferenceStore::~PreferenceStore()
@@ -334,6 +413,54 @@ void PreferenceStore::Write(std::string_view key, Value value)
     }
 }
 
+void PreferenceStore::SetTogether(const std::vector<Change>& changes)
+{
+    std::string cause;
+    if (StoreTogether(changes, cause)) {
+        for (const Change& change : changes) {
+            if (const auto held = unsaved_.find(change.key); held != unsaved_.end()) {
+                unsaved_.erase(held);
+            }
+        }
+        StoreUnsaved();
+        return;
+    }
+    for (const Change& change : changes) {
+        HoldUnsaved(change.key, change.value, cause);
+    }
+}
+
+bool PreferenceStore::StoreTogether(const std::vector<Change>& changes, std::string& cause)
+{
+    if (sqlite3_exec(db_, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) != SQLITE_OK) {
+        cause = Cause(db_, errno);
+        return false;
+    }
+    for (const Change& change : changes) {
+        if (!Store(change.key, change.value, cause)) {
+            sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+            return false;
+        }
+    }
+    errno = 0;
+    if (sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK) {
+        cause = Cause(db_, errno);
+        sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+        return false;
+    }
+    return true;
+}
+
+void PreferenceStore::HoldUnsaved(std::string_view key, Value value, const std::string& cause)
+{
+    unsaved_.insert_or_assign(std::string(key), std::move(value));
+    if (!writeFailureLogged_) {
+        writeFailureLogged_ = true;
+        Log::Error("preference store " + path_.string() + ": could not write " + std::string(key) + " (" + cause +
+                   "); changes that cannot be written are kept in memory for this run");
+    }
+}
+
 // The disk took a write again, so what it refused before goes after it.
 void PreferenceStore::StoreUnsaved()
 {
@@ -389,22 +516,28 @@ std::string PreferenceStore::GetString(std::string_view key) const
 
 void PreferenceStore::SetString(std::string_view key, std::string_view value) { Write(key, std::string(value)); }
 
-std::vector<PreferenceStore::Entry> PreferenceStore::All() const
+std::vector<PreferenceStore::Entry> PreferenceStore::All(std::vector<std::string>* badRows) const
 {
     std::map<std::string, Entry, std::less<>> byKey;
+    std::string problem;
+    const auto report = [&] {
+        if (badRows != nullptr) {
+            badRows->push_back(problem);
+        }
+    };
     sqlite3_stmt* all = nullptr;
     sqlite3_prepare_v2(db_, "SELECT key, kind, value FROM prefs ORDER BY key", -1, &all, nullptr);
-    while (sqlite3_step(all) == SQLITE_ROW) {
-        const std::string kindText = reinterpret_cast<const char*>(sqlite3_column_text(all, 1));
-        const Kind kind = kindText == "int" ? Kind::Int : kindText == "float" ? Kind::Float : Kind::Text;
-        std::string value;
-        if (kind == Kind::Float) {
-            value = FloatText(sqlite3_column_double(all, 2));
-        } else if (const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(all, 2))) {
-            value = text;
+    int rc = SQLITE_ROW;
+    while ((rc = sqlite3_step(all)) == SQLITE_ROW) {
+        if (std::optional<Entry> entry = ReadRow(all, problem)) {
+            byKey.insert_or_assign(entry->key, std::move(*entry));
+        } else {
+            report();
         }
-        std::string key = reinterpret_cast<const char*>(sqlite3_column_text(all, 0));
-        byKey.insert_or_assign(key, Entry{key, kind, std::move(value)});
+    }
+    if (rc != SQLITE_DONE) {
+        problem = "the rows after these could not be read (" + Cause(db_) + ")";
+        report();
     }
     sqlite3_finalize(all);
     for (const auto& [key, held] : unsaved_) {

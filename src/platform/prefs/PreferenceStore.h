@@ -49,8 +49,17 @@ public:
     std::string GetString(std::string_view key) const;
     void SetString(std::string_view key, std::string_view value);
 
-    // Every stored key, sorted by key.
-    std::vector<Entry> All() const;
+    // Writes that stand or fall together, in one transaction: a kill leaves all of them or none.
+    // A disk that refuses them holds all of them in memory, as it would a single write.
+    struct Change {
+        std::string key;
+        std::variant<std::int32_t, float, std::string> value;
+    };
+    void SetTogether(const std::vector<Change>& changes);
+
+    // Every stored key, sorted by key. Rows the game could never read (no key, an unknown kind) are
+    // left out, each described in `badRows` when it is given.
+    std::vector<Entry> All(std::vector<std::string>* badRows = nullptr) const;
 
     static std::string_view KindName(Kind kind);
 
@@ -78,6 +87,8 @@ private:
     const Value* Unsaved(std::string_view key) const;
     bool Store(std::string_view key, const Value& value, std::string& cause);
     void Write(std::string_view key, Value value);
+    bool StoreTogether(const std::vector<Change>& changes, std::string& cause);
+    void HoldUnsaved(std::string_view key, Value value, const std::string& cause);
     void StoreUnsaved();
 
     sqlite3* db_;

@@ -20,6 +20,9 @@ public:
     std::shared_ptr<const Mesh> mesh;
     Rgba colour{1.0f, 1.0f, 1.0f, 1.0f};
     Rgba emissive{0.0f, 0.0f, 0.0f, 1.0f};
+    // A glow along the silhouette, not lit by the level, so that what must be seen (monsters) stands
+    // out in any light; `a` is its strength, 0 for none.
+    Rgba rim{0.0f, 0.0f, 0.0f, 0.0f};
     SurfaceTexture texture = SurfaceTexture::Plain;
     float textureScale = 1.0f;  // pattern repeats per world unit
     // Lit at its vertices rather than per pixel, which costs the rasteriser far less: only for meshes

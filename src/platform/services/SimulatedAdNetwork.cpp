@@ -3,10 +3,10 @@
 #include "platform/core/Engine.h"
 #include "platform/services/SimulatedAdBanner.h"
 #include "platform/services/SimulatedAdRewarded.h"
+#include "platform/services/SimulatedUi.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
-#include "platform/ui/UiCanvas.h"
 #include "platform/ui/UiRect.h"
 
 #include <cmath>
@@ -19,26 +19,6 @@ constexpr UiColor kOverlayColor{0.04f, 0.05f, 0.08f, 0.97f};
 constexpr UiColor kBannerColor{0.95f, 0.78f, 0.20f, 1.0f};
 constexpr UiColor kCloseColor{0.85f, 0.85f, 0.88f, 1.0f};
 constexpr UiColor kInkColor{0.05f, 0.05f, 0.05f, 1.0f};
-
-SceneObject& UiObject(Engine& engine, std::string name, SceneObject& parent)
-{
-    SceneObject& object = engine.CreateObject(std::move(name), &parent.transform());
-    object.AddComponent<UiRect>();
-    return object;
-}
-
-Text& Label(Engine& engine, std::string name, SceneObject& parent, std::string_view words, float fontSize,
-            UiColor color)
-{
-    SceneObject& object = UiObject(engine, std::move(name), parent);
-    object.GetComponent<UiRect>()->Stretch();
-    Text& text = object.AddComponent<Text>();
-    text.SetText(words);
-    text.fontSize = fontSize;
-    text.alignment = TextAlignment::MiddleCenter;
-    text.color = color;
-    return text;
-}
 
 } // namespace
 
@@ -68,13 +48,13 @@ std::shared_ptr<AdvertisingBannerView> SimulatedAdNetwork::CreateBannerView(std:
 {
     const bool top = position == AdPosition::Top;
     engine_.BeginBuild();
-    SceneObject& strip = UiObject(engine_, "SimulatedBanner", Layer());
+    SceneObject& strip = SimulatedUi::Object(engine_, "SimulatedBanner", Layer());
     strip.GetComponent<UiRect>()
         ->SetAnchor({0.5f, top ? 1.0f : 0.0f})
         .SetPivot({0.5f, top ? 1.0f : 0.0f})
         .SetSize({static_cast<float>(size.width), static_cast<float>(size.height)});
     strip.AddComponent<Image>().color = kBannerColor;
-    Label(engine_, "Words", strip, "Test advert - banner", 20.0f, kInkColor);
+    SimulatedUi::Label(engine_, "Words", strip, "Test advert - banner", 20.0f, kInkColor);
     strip.SetActive(false);
     engine_.EndBuild();
     return std::make_shared<SimulatedAdBanner>(*this, std::string(adUnitId), strip);
@@ -198,11 +178,7 @@ SceneObject& SimulatedAdNetwork::Layer()
     if (SceneObject* layer = layer_.Get(); layer != nullptr && !layer->IsDestroying()) {
         return *layer;
     }
-    engine_.BeginBuild();
-    SceneObject& layer = engine_.CreateObject("SimulatedAdvertising");
-    layer.AddComponent<UiCanvas>().sortOrder = kCanvasSortOrder;
-    engine_.KeepAcrossScenes(layer);
-    engine_.EndBuild();
+    SceneObject& layer = SimulatedUi::Layer(engine_, "SimulatedAdvertising", kCanvasSortOrder);
     layer_ = layer;
     return layer;
 }
@@ -213,7 +189,7 @@ SceneObject& SimulatedAdNetwork::Overlay()
         return *overlay;
     }
     engine_.BeginBuild();
-    SceneObject& overlay = UiObject(engine_, "SimulatedAdvert", Layer());
+    SceneObject& overlay = SimulatedUi::Object(engine_, "SimulatedAdvert", Layer());
     overlay.GetComponent<UiRect>()->Stretch();
     overlay.AddComponent<Image>().color = kOverlayColor;
     // A press on the advert itself is a click through to the advertiser.
@@ -222,9 +198,9 @@ SceneObject& SimulatedAdNetwork::Overlay()
             live->timer_.After(Delay(live->eventDelayMs), [ad = live->showing_->ad] { ad->onAdClicked.Raise(); });
         }
     });
-    Label(engine_, "Title", overlay, "Test advert", 64.0f, UiColor::White());
+    SimulatedUi::Label(engine_, "Title", overlay, "Test advert", 64.0f, UiColor::White());
 
-    SceneObject& countdown = UiObject(engine_, "Countdown", overlay);
+    SceneObject& countdown = SimulatedUi::Object(engine_, "Countdown", overlay);
     countdown.GetComponent<UiRect>()->SetAnchor({0.5f, 0.0f}).SetPivot({0.5f, 0.0f}).SetAnchoredPosition({0, 40})
         .SetSize({600, 60});
     Text& countdownText = countdown.AddComponent<Text>();
@@ -232,7 +208,7 @@ SceneObject& SimulatedAdNetwork::Overlay()
     countdownText.alignment = TextAlignment::MiddleCenter;
     countdownText_ = countdownText;
 
-    SceneObject& close = UiObject(engine_, "Close", overlay);
+    SceneObject& close = SimulatedUi::Object(engine_, "Close", overlay);
     close.GetComponent<UiRect>()->SetAnchor({1.0f, 1.0f}).SetPivot({1.0f, 1.0f}).SetAnchoredPosition({-24, -24})
         .SetSize({120, 56});
     close.AddComponent<Image>().color = kCloseColor;
@@ -241,7 +217,7 @@ SceneObject& SimulatedAdNetwork::Overlay()
             live->CloseAdvert();
         }
     });
-    Label(engine_, "Words", close, "Close", 26.0f, kInkColor);
+    SimulatedUi::Label(engine_, "Words", close, "Close", 26.0f, kInkColor);
 
     overlay.SetActive(false);
     engine_.EndBuild();

@@ -152,6 +152,9 @@ bool TextInput::Append(std::string_view typed)
         if (characterLimit > 0 && count >= characterLimit) {
             break;
         }
+        if (accepts && !accepts(text_ + std::string(sequence))) {
+            continue;
+        }
         text_.append(sequence);
         ++count;
         added = true;

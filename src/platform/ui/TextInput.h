@@ -4,6 +4,7 @@
 #include "platform/ui/UiEvent.h"
 #include "platform/ui/UiSelectable.h"
 
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -14,11 +15,14 @@ class Text;
 // A single-line UTF-8 text field. A press on it gives it the keyboard focus; typed text and
 // backspace then edit its end; Enter, a press elsewhere or switching it off ends the edit.
 // `characterLimit` counts characters (code points), 0 for none. Control characters are dropped.
+// `accepts`, when set, judges the whole content a typed character would make: a character it
+// refuses is not added, so the field never holds what its receiver would refuse.
 // The optional display texts mirror the content and show the placeholder while it is empty.
 class TextInput : public UiSelectable {
 public:
     std::string placeholder;
     int characterLimit = 0;
+    std::function<bool(std::string_view content)> accepts;
     Ref<Text> textDisplay;
     Ref<Text> placeholderDisplay;
     UiEvent<std::string_view> onValueChanged;

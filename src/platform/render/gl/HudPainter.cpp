@@ -1,9 +1,11 @@
 #include "platform/render/gl/HudPainter.h"
 
+#include "platform/core/SceneObject.h"
 #include "platform/input/TouchControls.h"
 #include "platform/render/Crosshair.h"
 #include "platform/render/DamageDirection.h"
 #include "platform/render/HitMarker.h"
+#include "platform/render/ThreatRadar.h"
 #include "platform/render/gl/FontAtlas.h"
 #include "platform/render/gl/SpriteArt.h"
 #include "platform/ui/Dropdown.h"
@@ -31,6 +33,14 @@ constexpr float kArcSpanDegrees = 60.0f;
 constexpr SpriteBatch::Colour kBodyHit{1.0f, 1.0f, 1.0f, 0.95f};
 constexpr SpriteBatch::Colour kHeadHit{1.0f, 0.14f, 0.1f, 1.0f};
 constexpr SpriteBatch::Colour kBlowArc{0.95f, 0.08f, 0.06f, 0.85f};
+constexpr SpriteBatch::Colour kRadarBack{0.0f, 0.0f, 0.0f, 0.45f};
+constexpr SpriteBatch::Colour kRadarAhead{1.0f, 1.0f, 1.0f, 0.8f};
+constexpr SpriteBatch::Colour kRadarSide{1.0f, 1.0f, 1.0f, 0.35f};
+constexpr SpriteBatch::Colour kRadarThreat{1.0f, 0.22f, 0.08f, 1.0f};
+// A threat this near is marked at full size; farther ones shrink and fade down to the floor.
+constexpr float kRadarNear = 6.0f;
+constexpr float kRadarFar = 40.0f;
+constexpr float kRadarFarthestScale = 0.55f;
 
 SpriteBatch::Colour Faded(SpriteBatch::Colour colour, float alpha)
 {
@@ -132,6 +142,38 @@ void HudPainter::DrawDamageDirection(const DamageDirection& indicator)
         if (arc.alpha > 0.0f) {
             RingSegment(inner, outer, arc.bearing, kArcSpanDegrees, Faded(kBlowArc, arc.alpha));
         }
+    }
+}
+
+void HudPainter::DrawThreatRadar(const ThreatRadar& radar)
+{
+    const UiRect* area = radar.object().GetComponent<UiRect>();
+    if (area == nullptr || !area->IsVisible()) {
+        return;
+    }
+    const PixelRect& r = area->ScreenRect();
+    const Vec2 middle = (r.min + r.max) * 0.5f;
+    const float halfWidth = (r.max.x - r.min.x) * 0.5f;
+    const float height = r.max.y - r.min.y;
+    SpriteBatch::Quad back;
+    back.rect = r;
+    back.colour = kRadarBack;
+    batch_.Add(back);
+    const float line = std::max(height * 0.08f, 1.0f);
+    const auto tick = [&](float bearing, float reach, SpriteBatch::Colour colour) {
+        const float x = middle.x + bearing / 180.0f * halfWidth;
+        batch_.Line({x, middle.y - height * reach}, {x, middle.y + height * reach}, line, colour);
+    };
+    tick(0.0f, 0.5f, kRadarAhead);
+    tick(-90.0f, 0.25f, kRadarSide);
+    tick(90.0f, 0.25f, kRadarSide);
+    const float largest = height * 0.42f;
+    for (int i = 0; i < radar.ContactCount(); ++i) {
+        const float farness = std::clamp((radar.DistanceOf(i) - kRadarNear) / (kRadarFar - kRadarNear), 0.0f, 1.0f);
+        const float scale = 1.0f - farness * (1.0f - kRadarFarthestScale);
+        const float radius = largest * scale;
+        const float x = middle.x + radar.BearingOf(i) / 180.0f * (halfWidth - radius);
+        Disc({x, middle.y}, radius, 0.0f, Faded(kRadarThreat, scale));
     }
 }
 

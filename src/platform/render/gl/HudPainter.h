@@ -16,6 +16,7 @@ class FontAtlas;
 class HitMarker;
 class Image;
 class Text;
+class ThreatRadar;
 class TouchControls;
 class UiRect;
 class UiSystem;
@@ -33,6 +34,8 @@ public:
     void DrawCrosshair(const Crosshair& crosshair);
     void DrawHitMarker(const HitMarker& marker);
     void DrawDamageDirection(const DamageDirection& indicator);
+    // Inside the radar's UI rect, under the widgets.
+    void DrawThreatRadar(const ThreatRadar& radar);
     void Controls(const TouchControls& controls);
     void Ui(UiSystem& ui);
     void DrawText(std::string_view text, const PixelRect& rect, const PixelRect& clip, float size,

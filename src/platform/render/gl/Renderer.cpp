@@ -17,6 +17,7 @@
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/ParticleEffect.h"
 #include "platform/render/QualitySettings.h"
+#include "platform/render/ThreatRadar.h"
 #include "platform/render/Trail.h"
 #include "platform/render/gl/EffectBatch.h"
 #include "platform/render/gl/FontAtlas.h"
@@ -49,8 +50,8 @@ namespace {
 struct Instance {
     std::array<float, 16> model;
     std::array<float, 4> colour;
-    std::array<float, 4> emissive;
-    std::array<float, 4> surface;   // pattern, texture scale
+    std::array<float, 4> emissive;  // rgb, the rim's red
+    std::array<float, 4> surface;   // pattern, texture scale, the rim's green and blue
     // The frame's lamps that reach this instance, four bits each from the lowest, ended by a 0.
     std::array<std::uint32_t, 2> lamps;
 };
@@ -289,6 +290,9 @@ struct Renderer::State {
     Shading vertexShadingInUse = kVertexLit;
     FrameStats stats;
     int swapsAtRender = -1;
+    bool lumaWanted = false;
+    std::optional<float> sceneLuma;
+    std::vector<unsigned char> lumaPixels;
 
     State(Engine& e, Window& w) : engine(e), window(w) {}
 
@@ -307,6 +311,7 @@ struct Renderer::State {
     void SetMeshUniforms(const MeshUniforms& u, const Mat4& viewProjection, const Vec3& eye, const LightSet& lights);
     // Straight into the window where the targets allow it; offscreen otherwise.
     void RenderFrame(bool allowDirect);
+    void ReadSceneLuma();
     LightSet GatherLights(const Vec3& eye);
     template <class U>
     void SetFog(const U& u, const Vec3& eye) const;
@@ -603,9 +608,11 @@ void Renderer::State::DrawMeshes(const Camera& camera, const Mat4& viewProjectio
         Instance& instance = instances[i];
         instance.model = Mat4::TRS(t.Position(), t.Rotation(), t.LossyScale()).m;
         instance.colour = {r.colour.r, r.colour.g, r.colour.b, r.colour.a};
-        instance.emissive = {r.emissive.r, r.emissive.g, r.emissive.b, 0.0f};
+        // The rim's colour rides in the spare lanes, premultiplied by its strength.
+        const Rgba rim{r.rim.r * r.rim.a, r.rim.g * r.rim.a, r.rim.b * r.rim.a, 1.0f};
+        instance.emissive = {r.emissive.r, r.emissive.g, r.emissive.b, rim.r};
         instance.lamps = items[i].lamps;
-        instance.surface = {static_cast<float>(items[i].pattern), r.textureScale, 0.0f, 0.0f};
+        instance.surface = {static_cast<float>(items[i].pattern), r.textureScale, rim.g, rim.b};
     }
     stats.meshInstances = static_cast<int>(items.size());
     if (items.empty()) {
@@ -757,6 +764,9 @@ void Renderer::State::DrawHud(Vec2 screen)
     stats.spriteDrawCalls += sprites.DrawCalls();
 
     sprites.Begin(screen);
+    for (const ThreatRadar* radar : ThreatRadar::Live()) {
+        hud.DrawThreatRadar(*radar);
+    }
     for (const DamageDirection* indicator : DamageDirection::Live()) {
         hud.DrawDamageDirection(*indicator);
     }
@@ -803,10 +813,31 @@ void Renderer::State::RenderFrame(bool allowDirect)
         DrawEffects(*camera, viewProjection);
     }
     targets.ResolveScene();
+    if (lumaWanted) {
+        ReadSceneLuma();
+    }
     targets.BindFinal();
     DrawHud({static_cast<float>(targets.FinalWidth()), static_cast<float>(targets.FinalHeight())});
     targets.Present();
     swapsAtRender = window.SwapCount();
+}
+
+void Renderer::State::ReadSceneLuma()
+{
+    lumaWanted = false;
+    const int width = targets.FinalWidth();
+    const int height = targets.FinalHeight();
+    lumaPixels.resize(static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4);
+    targets.BindFinalForReading();
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, lumaPixels.data());
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+    double sum = 0.0;
+    for (std::size_t i = 0; i + 2 < lumaPixels.size(); i += 4) {
+        sum += 0.299 * lumaPixels[i] + 0.587 * lumaPixels[i + 1] + 0.114 * lumaPixels[i + 2];
+    }
+    const double count = static_cast<double>(width) * static_cast<double>(height);
+    sceneLuma = count > 0.0 ? static_cast<float>(sum / count) : 0.0f;
 }
 
 Renderer::Renderer(Engine& engine, Window& window) : state_(std::make_shared<State>(engine, window))
@@ -908,6 +939,15 @@ bool Renderer::SaveScreenshot(const std::string& path, std::string& error) const
         return false;
     }
     return true;
+}
+
+void Renderer::MeasureSceneLuma() { state_->lumaWanted = true; }
+
+std::optional<float> Renderer::TakeSceneLuma()
+{
+    std::optional<float> luma = state_->sceneLuma;
+    state_->sceneLuma.reset();
+    return luma;
 }
 
 Vec2 Renderer::SceneBufferSize() const

@@ -4,6 +4,7 @@
 #include "platform/core/Vec2.h"
 
 #include <memory>
+#include <optional>
 #include <string>
 
 namespace zv {
@@ -45,6 +46,11 @@ public:
     // Writes the last rendered frame as an upright PNG; false with `error` naming the file. A frame
     // already swapped out of the window is drawn again offscreen, from the scene as it stands.
     bool SaveScreenshot(const std::string& path, std::string& error) const;
+
+    // Asks for the mean luma (0-255, Rec. 601 weights) of the next frame's world, read before the HUD
+    // is drawn over it; TakeSceneLuma hands it over once, after that frame.
+    void MeasureSceneLuma();
+    std::optional<float> TakeSceneLuma();
 
     // Pixels of the buffer the world is drawn into (the window's size times the render scale).
     Vec2 SceneBufferSize() const;

@@ -73,6 +73,14 @@ uniform vec4 uBeamPosition;
 uniform vec4 uBeamCone;
 uniform vec3 uBeamColour;
 
+// How much a surface faces across the view rather than towards it: 1 at a silhouette.
+float RimTerm(vec3 n, vec3 world)
+{
+    float facing = max(dot(n, normalize(uEye - world)), 0.0);
+    float edge = 1.0 - facing;
+    return edge * edge * edge;
+}
+
 vec3 SunLight(vec3 n)
 {
     return uAmbient + uSunColour * max(dot(n, -uSunDirection), 0.0);
@@ -127,8 +135,8 @@ layout(location = 4) in vec4 aModel1;
 layout(location = 5) in vec4 aModel2;
 layout(location = 6) in vec4 aModel3;
 layout(location = 7) in vec4 aColour;
-layout(location = 8) in vec4 aEmissive;
-layout(location = 9) in vec4 aSurface;   // pattern kind, scale
+layout(location = 8) in vec4 aEmissive;  // rgb; a: the rim's red
+layout(location = 9) in vec4 aSurface;   // pattern kind, scale; zw: the rim's green and blue
 layout(location = 10) in uvec2 aLamps;   // the frame's lamps that reach this instance, four bits each
 
 uniform mat4 uViewProjection;
@@ -137,7 +145,7 @@ out vec3 vWorld;
 out vec3 vNormal;
 #ifdef VERTEX_LIT
 out vec3 vLight;
-out vec3 vUvFog;      // pattern place, fog
+out vec4 vUvFog;      // pattern place, fog, rim
 #ifdef BEAM
 // Towards the beam, and its distance along the cone's axis: linear in the position, so exact between
 // vertices; each pixel only divides them by its own distance. The distance along the normal, linear
@@ -148,11 +156,14 @@ out vec2 vBeamParts;   // along the axis over the cone's edge width; along the n
 #else
 // The fog's slow parts, worked out at the corners: the drift is far broader than the objects drawn
 // this way. The distance, which changes fastest near the eye, stays per pixel.
-out vec2 vFogParts;   // exponential fog, drift
+out vec3 vFogParts;   // exponential fog, drift, rim
 #endif
 // Alike across an instance: flat values cost the rasteriser nothing per pixel.
 flat out vec4 vColour;
 flat out vec3 vEmissive;
+// A glow at the silhouette, unlit like the emissive part; black for all but what must stand out.
+// The rim itself is taken at the vertices: the meshes that carry one are small and rounded.
+flat out vec3 vRim;
 flat out float vSurfaceScale;
 flat out uvec2 vLamps;
 
@@ -169,12 +180,13 @@ void main()
     vWorld = world.xyz;
     vColour = aColour;
     vEmissive = aEmissive.rgb;
+    vRim = vec3(aEmissive.a, aSurface.zw);
     vSurfaceScale = aSurface.y;
     vLamps = aLamps;
 #ifdef VERTEX_LIT
     vec3 n = normalize(vNormal);
     vLight = SunLight(n) + LampLight(uvec2(aLamps.x, 0u), world.xyz, n);
-    vUvFog = vec3(SurfaceUv(n, world.xyz, aSurface.y), FogFactor(world.xyz));
+    vUvFog = vec4(SurfaceUv(n, world.xyz, aSurface.y), FogFactor(world.xyz), RimTerm(n, world.xyz));
 #ifdef BEAM
     vec3 toBeam = uBeamPosition.xyz - world.xyz;
     float fall = clamp(1.0 - length(toBeam) * uBeamPosition.w, 0.0, 1.0);
@@ -182,7 +194,8 @@ void main()
     vBeamParts = vec2(dot(-toBeam, uBeamCone.xyz), dot(n, toBeam) * fall * fall);
 #endif
 #else
-    vFogParts = vec2(ExponentialFog(length(world.xyz - uEye)), FogDrift(world.xyz));
+    vFogParts = vec3(ExponentialFog(length(world.xyz - uEye)), FogDrift(world.xyz),
+                     RimTerm(normalize(vNormal), world.xyz));
 #endif
     gl_Position = uViewProjection * world;
 }
@@ -197,16 +210,17 @@ in vec3 vWorld;
 in vec3 vNormal;
 #ifdef VERTEX_LIT
 in vec3 vLight;
-in vec3 vUvFog;
+in vec4 vUvFog;
 #ifdef BEAM
 in vec3 vBeam;
 in vec2 vBeamParts;
 #endif
 #else
-in vec2 vFogParts;
+in vec3 vFogParts;
 #endif
 flat in vec4 vColour;
 flat in vec3 vEmissive;
+flat in vec3 vRim;
 flat in float vSurfaceScale;
 flat in uvec2 vLamps;
 
@@ -260,20 +274,24 @@ void main()
     light += LampLight(uvec2(vLamps.y, 0u), vWorld, FacingNormal());
 #endif
     float fog = vUvFog.z;
+    float rim = vUvFog.w;
 #else
     vec3 n = FacingNormal();
     vec2 uv = SurfaceUv(n, vWorld, vSurfaceScale);
     vec3 light = SunLight(n) + LampLight(vLamps, vWorld, n);
     float linear = LinearFog(length(vWorld - uEye));
     float fog = clamp((uFog.w < 0.5 ? 0.0 : (uFog.w < 1.5 ? linear : vFogParts.x)) * vFogParts.y, 0.0, 1.0);
+    float rim = vFogParts.z;
 #endif
 #if PATTERN > 0
     float pattern = Pattern(uv);
 #else
     float pattern = 1.0;
 #endif
-    vec3 colour = vColour.rgb * pattern * light + vEmissive;
-    fragColour = vec4(mix(colour, uFogColour, fog), vColour.a);
+    // What glows of itself (eyes, bulbs, a monster's rim) shows through fog the level's light cannot.
+    vec3 glow = vEmissive + vRim * rim;
+    vec3 lit = mix(vColour.rgb * pattern * light, uFogColour, fog);
+    fragColour = vec4(lit + glow * (1.0 - 0.6 * fog), vColour.a);
 }
 )";
 

@@ -1,5 +1,4 @@
-#include "boardservice/NameRule.h"
-#include "boardservice/UploadRequest.h"
+#include "platform/services/NameRule.h"
 
 #include <gtest/gtest.h>
 
@@ -52,18 +51,6 @@ TEST(NameRule, TwoSpellingsOfOneNameAreOneName)
     ASSERT_EQ(decomposed.verdict, Verdict::Accepted);
     EXPECT_EQ(decomposed.name, composed.name);
     EXPECT_EQ(decomposed.name, "Zo\u00EB");
-}
-
-TEST(UploadRequest, NamesComeOutNormalisedAndHiddenCharactersAreRefused)
-{
-    const UploadRequest decomposed = UploadRequest::Parse("/c/add-pipe/Zoe%CC%88/1/0/x", "c");
-    ASSERT_EQ(decomposed.status, 200) << decomposed.problem;
-    EXPECT_EQ(decomposed.name, "Zo\u00EB");
-    for (const char* target : {"/c/add-pipe/An%E2%80%8Bn/1/0/x", "/c/add-pipe/%E2%80%AEnnA/1/0/x"}) {
-        const UploadRequest refused = UploadRequest::Parse(target, "c");
-        EXPECT_EQ(refused.status, 400) << target;
-        EXPECT_NE(refused.problem.find("format character"), std::string::npos) << refused.problem;
-    }
 }
 
 } // namespace

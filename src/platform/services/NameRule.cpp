@@ -1,4 +1,4 @@
-#include "boardservice/NameRule.h"
+#include "platform/services/NameRule.h"
 
 #include <unicode/uchar.h>
 #include <unicode/unorm2.h>
