@@ -28,11 +28,14 @@ public:
     static constexpr std::string_view kEffectsVolume = "EffectsVolume";
     static constexpr std::string_view kMusicVolume = "MusicVolume";
 
+    // The ids of the purchases already credited, so that none is credited twice.
+    static constexpr std::string_view kCreditedPurchases = "CreditedPurchases";
+
     // Gun codes share the key space, so none may equal one of these.
-    static constexpr std::array<std::string_view, 17> kFixedSuffixes = {
+    static constexpr std::array<std::string_view, 18> kFixedSuffixes = {
         kBank, kLevel, kEverUsed, kQuality, kHardness, kVibration,
         kUser, kCountry, kCountryIndex, kUseCount, kRate, kRated,
-        kTouchSensitivity, kMouseSensitivity, kInvertLook, kEffectsVolume, kMusicVolume};
+        kTouchSensitivity, kMouseSensitivity, kInvertLook, kEffectsVolume, kMusicVolume, kCreditedPurchases};
 
     static bool IsFixedSuffix(std::string_view suffix);
     static std::string Key(std::string_view applicationIdentifier, std::string_view suffix);

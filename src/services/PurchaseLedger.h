@@ -28,7 +28,7 @@ public:
         {{"coins_500", 500}, {"coins_2000", 2000}, {"coins_5000", 5000}}};
     // Every purchase ever credited, a line each. Kept after the store consumes a purchase, so a
     // consumption that never reached the store cannot make it pay twice.
-    static constexpr std::string_view kCreditedSuffix = "CreditedPurchases";
+    static constexpr std::string_view kCreditedSuffix = ProgressKeys::kCreditedPurchases;
 
     static std::optional<std::int32_t> CoinsFor(std::string_view productId);
     static std::vector<std::string> ProductIds();
