@@ -16,7 +16,6 @@
 #include "support/Png.h"
 
 #include <algorithm>
-#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <unistd.h>
@@ -71,9 +70,7 @@ protected:
             renderer_->Shutdown();
         }
         std::error_code ignored;
-        if (std::getenv("ZORVANE_KEEP_SHOTS") == nullptr) {
-            std::filesystem::remove_all(dir_, ignored);
-        }
+        std::filesystem::remove_all(dir_, ignored);
     }
 
     // The monster `distance` ahead, facing the eye.

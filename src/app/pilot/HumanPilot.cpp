@@ -32,6 +32,7 @@ constexpr float kHeadShotDistance = 12.0f;     // near enough to aim at the head
 constexpr float kEscapeRoom = 4.0f;            // how far ahead of each way out it looks for a wall
 constexpr float kEscapeTurns[] = {0.0f, -45.0f, 45.0f, -90.0f, 90.0f};
 constexpr float kKneeHeight = 0.5f;
+constexpr float kLeastEscapeRoom = 1.5f;
 constexpr float kBackOffDistance = 7.0f;       // backs off while firing, at walking pace
 constexpr float kSwitchTargetShare = 0.6f;     // another monster this much nearer takes over
 constexpr float kLostSightSeconds = 2.5f;      // faces where a monster went out of sight
@@ -47,7 +48,11 @@ constexpr float kGoalReached = 0.9f;
 constexpr float kReloadCalmSeconds = 2.0f;
 constexpr float kAimDepthPerFirePower = 100.0f;
 constexpr int kMissesBeforeSidestep = 4;
+// Following sounds that lead nowhere for this long, it searches the level instead.
+constexpr float kFruitlessSeconds = 20.0f;
 constexpr float kSidestepSeconds = 0.6f;
+constexpr int kSidestepsBeforeWalkingRound = 2;
+constexpr float kWalkRoundSeconds = 3.0f;
 
 float YawOf(const Vec3& d) { return ViewAngles::YawOf(d); }
 float PitchOf(const Vec3& d) { return ViewAngles::PitchOf(d); }
@@ -85,6 +90,9 @@ void HumanPilot::Restart()
     targetId_ = 0;
     unconfirmedShots_ = 0;
     sidestepFor_ = 0.0f;
+    progressAt_ = 0.0f;
+    blockedSteps_ = 0;
+    approachFor_ = 0.0f;
     pressIn_ = 0.0f;
     evadeFor_ = 0.0f;
     blowAt_ = -1.0e9f;
@@ -144,7 +152,10 @@ void HumanPilot::Update(float seconds)
         const float now = perception_.Now();
         const Perception::Track* lost = Freshest(true, kLostSightSeconds);
         const Perception::Track* heard = Freshest(false, kHeardSeconds);
+        const bool fruitless = now - progressAt_ > kFruitlessSeconds;
         if (RunFromBlow(view)) {
+        } else if (fruitless) {
+            Explore(view, seconds);
         } else if (lost != nullptr) {
             StandStill();
             Face(view, lost->seenAt - view.eye);
@@ -190,6 +201,8 @@ void HumanPilot::NoteHits()
     const auto& markers = HitMarker::Live();
     if (std::any_of(markers.begin(), markers.end(), [](const HitMarker* m) { return m->IsShowing(); })) {
         unconfirmedShots_ = 0;
+        blockedSteps_ = 0;
+        progressAt_ = perception_.Now();
     }
 }
 
@@ -236,7 +249,6 @@ void HumanPilot::Fight(const View& view, const Perception::Track& target, float 
         targetId_ = target.id;
         aim_.Retarget();
     }
-    route_.Reset();
     const float distance = Flat(view.feet, target.seenAt);
     const Vec3 line = LineOfFire(view, distance < kHeadShotDistance ? target.headAt : target.seenAt);
     const float yaw = Wrap(YawOf(line) + aim_.YawError() - view.yaw);
@@ -253,21 +265,37 @@ void HumanPilot::Fight(const View& view, const Perception::Track& target, float 
     if (evadeFor_ <= 0.0f && (distance < kEvadeDistance || windUpSeen || justStruck)) {
         evadeFor_ = kEvadeSeconds;
     }
-    if (evadeFor_ > 0.0f) {
+    float room = 0.0f;
+    const float escapeYaw = EscapeYaw(view, YawOf(view.feet - target.seenAt), room);
+    if (evadeFor_ > 0.0f && room >= kLeastEscapeRoom) {
         // Out of its reach first; walking backward while firing would be too slow.
         evadeFor_ -= seconds;
         hands_.HoldFire(false);
-        HoldKeysToward(hands_, Wrap(EscapeYaw(view, YawOf(view.feet - target.seenAt)) - view.yaw));
+        HoldKeysToward(hands_, Wrap(escapeYaw - view.yaw));
         hands_.Hold(Key::Shift, true);
         return;
     }
-    // Shots that the hit marker never confirms are striking something on the way: step aside.
+    // Cornered, it stands and fights.
+    evadeFor_ = std::max(0.0f, evadeFor_ - seconds);
+    // Shots that the hit marker never confirms are striking something on the way: step aside, and
+    // when that does not clear the shot either, walk round to it.
     if (unconfirmedShots_ >= kMissesBeforeSidestep) {
         unconfirmedShots_ = 0;
         sidestepFor_ = kSidestepSeconds;
         sidestepRight_ = !sidestepRight_;
+        if (++blockedSteps_ > kSidestepsBeforeWalkingRound) {
+            blockedSteps_ = 0;
+            approachFor_ = kWalkRoundSeconds;
+        }
+    }
+    if (approachFor_ > 0.0f) {
+        approachFor_ -= seconds;
+        hands_.HoldFire(false);
+        WalkTo(view, target.seenAt, seconds);
+        return;
     }
     sidestepFor_ -= seconds;
+    route_.Reset();
     hands_.Hold(Key::Shift, false);
     hands_.Hold(Key::W, false);
     hands_.Hold(Key::A, sidestepFor_ > 0.0f && !sidestepRight_);
@@ -311,15 +339,17 @@ bool HumanPilot::RunFromBlow(const View& view)
         return false;
     }
     route_.Reset();
-    HoldKeysToward(hands_, Wrap(EscapeYaw(view, blowYaw_ + 180.0f) - view.yaw));
+    float room = 0.0f;
+    HoldKeysToward(hands_, Wrap(EscapeYaw(view, blowYaw_ + 180.0f, room) - view.yaw));
     hands_.Hold(Key::Shift, true);
     return true;
 }
 
 // Away from a monster, but not into a wall: a person remembers what they walked past.
-float HumanPilot::EscapeYaw(const View& view, float awayYaw) const
+float HumanPilot::EscapeYaw(const View& view, float awayYaw, float& room) const
 {
     PhysicsWorld* physics = engine_.FindSystem<PhysicsWorld>();
+    room = kEscapeRoom;
     if (physics == nullptr) {
         return awayYaw;
     }
@@ -327,15 +357,16 @@ float HumanPilot::EscapeYaw(const View& view, float awayYaw) const
     float bestRoom = -1.0f;
     for (const float turn : kEscapeTurns) {
         RaycastHit hit;
-        const float room = physics->Raycast(view.feet + Vec3{0.0f, kKneeHeight, 0.0f}, ViewAngles::Heading(awayYaw + turn),
+        const float free = physics->Raycast(view.feet + Vec3{0.0f, kKneeHeight, 0.0f}, ViewAngles::Heading(awayYaw + turn),
                                             kEscapeRoom, hit)
                                ? hit.distance
                                : kEscapeRoom;
-        if (room > bestRoom + 0.5f) {
-            bestRoom = room;
+        if (free > bestRoom + 0.5f) {
+            bestRoom = free;
             bestYaw = awayYaw + turn;
         }
     }
+    room = bestRoom;
     return bestYaw;
 }
 
@@ -357,6 +388,7 @@ void HumanPilot::Explore(const View& view, float seconds)
     // A person takes in each new part of the level with a look round.
     if (map_.Unvisited() < unvisited_) {
         lookAroundLeft_ = 360.0f;
+        progressAt_ = perception_.Now();
     }
     if (const std::optional<Vec3> next = map_.Next(view.feet)) {
         WalkTo(view, *next, seconds);

@@ -54,7 +54,8 @@ private:
     void Fight(const View& view, const Perception::Track& target, float seconds);
     void Shoot(bool onTarget);
     bool RunFromBlow(const View& view);
-    float EscapeYaw(const View& view, float awayYaw) const;
+    // The way out nearest `awayYaw` with the most room, and that room in units.
+    float EscapeYaw(const View& view, float awayYaw, float& room) const;
     void Explore(const View& view, float seconds);
     void WalkTo(const View& view, const Vec3& goal, float seconds);
     void Face(const View& view, const Vec3& direction);
@@ -83,10 +84,13 @@ private:
     float sidestepFor_ = 0.0f;
     bool sidestepRight_ = false;
     int unconfirmedShots_ = 0;   // shots since the hit marker last showed
+    int blockedSteps_ = 0;       // steps aside that did not clear the shot
+    float approachFor_ = 0.0f;
     float lastHealth_ = 0.0f;
     float blowAt_ = -1.0e9f;
     float blowYaw_ = 0.0f;
     float lookAroundLeft_ = 0.0f;
+    float progressAt_ = 0.0f;  // when it last fired or reached new ground
     std::size_t unvisited_ = 0;
     float reloadIn_ = 0.0f;
 };

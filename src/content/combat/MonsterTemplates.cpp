@@ -358,8 +358,8 @@ Rig Brute()
     rig.wanderSpeed = 1.2f;
     rig.ragdoll = false;
     rig.stride = 1.3f;
-    rig.attackSeconds = 1.5f;
-    rig.blowAt = 0.8f;
+    rig.attackSeconds = 1.6f;
+    rig.blowAt = 0.9f;
     rig.windUp = WindUpSound::Brute();
     rig.agentRadius = 0.6f;
     rig.growls = &CombatSounds::BruteGrowls();
