@@ -1,7 +1,9 @@
 #include "support/DisplayServer.h"
 
 #include "app/pilot/Pilot.h"
+#include "combat/EnemyAi.h"
 #include "content/GameContent.h"
+#include "content/combat/CombatContent.h"
 #include "level/InteractionController.h"
 #include "level/PauseController.h"
 #include "level/UIManager.h"
@@ -258,6 +260,25 @@ TEST_F(Screens, PhoneShapesAndThePausePanel)
         PauseController::Instance->Pause();
         Frames(2);
         Shoot(std::string("pause-") + shape.name);
+    }
+}
+
+// In every level a ghoul that was shot from 15 units ahead charges: the compass strip under the kill
+// count shows it.
+TEST_F(Screens, AChasingMonsterAtFifteenUnitsInEveryLevelWithTheRadar)
+{
+    for (const LevelFile& level : context_->levels) {
+        engine_.LoadSceneNow(level.scene);
+        Frames(30);
+        const Transform& player = InteractionController::Instance->transform();
+        const Vec3 ahead = player.Forward();
+        const Vec3 at{player.Position().x + ahead.x * 15.0f, 0.0f, player.Position().z + ahead.z * 15.0f};
+        SceneObject& ghoul = engine_.Instantiate(*engine_.templates().Find(CombatContent::kGhoul), at, Quat::Identity());
+        Frames(1);
+        ghoul.GetComponent<EnemyAi>()->GetDamage(1, false);
+        Frames(6);
+        ASSERT_TRUE(ghoul.GetComponent<EnemyAi>()->attackMode);
+        Shoot("chase" + std::to_string(level.scene));
     }
 }
 
