@@ -17,6 +17,10 @@ constexpr float kMusicSeconds = 16.0f;  // four bars of four beats at 60 a minut
 constexpr float kBarSeconds = 4.0f;
 constexpr float kBedSeconds = 12.0f;
 
+// The loops are long, soft and dark (nothing in them above a few kilohertz), so a third of the
+// mixer's rate keeps what they have at a third of the memory.
+constexpr int kLoopSampleRate = AudioClip::kDefaultSampleRate / 3;
+
 float Note(int midi) { return 440.0f * std::pow(2.0f, static_cast<float>(midi - 69) / 12.0f); }
 
 using Maker = std::shared_ptr<const AudioClip> (*)(int);
@@ -63,7 +67,7 @@ struct Theme {
 // A soft pad that swells through each bar into the next, a drone under it and a sparse bell line.
 std::shared_ptr<const AudioClip> Music(const Theme& theme, const std::string& name)
 {
-    ClipSynth music(kMusicSeconds, AudioClip::kDefaultSampleRate, theme.seed);
+    ClipSynth music(kMusicSeconds, kLoopSampleRate, theme.seed);
     music.Looping();
     music.Add(Drone(Note(theme.droneNote), kMusicSeconds, 0.35f));
     music.Add(Drone(Note(theme.droneNote + 7), kMusicSeconds, 0.12f));
@@ -150,7 +154,7 @@ void FillCatacomb(ClipSynth& bed)
 
 std::shared_ptr<const AudioClip> Bed(const std::string& name, std::uint32_t seed, void (*fill)(ClipSynth&))
 {
-    ClipSynth bed(kBedSeconds, AudioClip::kDefaultSampleRate, seed);
+    ClipSynth bed(kBedSeconds, kLoopSampleRate, seed);
     bed.Looping();
     fill(bed);
     return bed.Normalize(0.6f).Build(name);

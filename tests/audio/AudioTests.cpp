@@ -154,10 +154,10 @@ TEST_F(SoundSourceMix, ClipsThatCannotPlayAreRefusedWithAReason)
     SoundSource& source = MakeSource("speaker");
     source.PlayOneShot(nullptr, 1.0f);
     source.PlayOneShot(Constant("empty", 0.5f, 0), 1.0f);
-    source.PlayOneShot(Constant("slow", 0.5f, 100, 22050), 1.0f);
+    source.PlayOneShot(Constant("odd", 0.5f, 100, 48000), 1.0f);
     EXPECT_TRUE(null->Plays().empty());
     EXPECT_FALSE(source.IsPlaying());
-    EXPECT_TRUE(log.Contains("'slow' is at 22050 Hz; the mixer expects 44100 Hz"));
+    EXPECT_TRUE(log.Contains("'odd' is at 48000 Hz; the mixer expects 44100 Hz or a whole fraction of it"));
 }
 
 struct SwitchOff {

@@ -64,6 +64,25 @@ TEST(MixerPause, HeldVoicesGoOnFromTheSampleWhereThePauseCaughtThem)
     }
 }
 
+TEST(MixerRates, AClipAtHalfTheRateLastsTwiceAsLongAndIsReadBetweenItsSamples)
+{
+    Mixer mixer;
+    const Mixer::OwnerId owner = mixer.AddOwner();
+    std::vector<float> ramp(100);
+    for (std::size_t i = 0; i < ramp.size(); ++i) {
+        ramp[i] = static_cast<float>(i) / 1000.0f;
+    }
+    mixer.Play(owner, std::make_shared<const AudioClip>("half", std::move(ramp), AudioClip::kDefaultSampleRate / 2), 1.0f);
+    const std::vector<float> played = MixOf(mixer, 198);
+    for (std::size_t frame = 0; frame < played.size(); ++frame) {
+        ASSERT_NEAR(played[frame], static_cast<float>(frame) / 2000.0f, 1e-5f) << frame;
+    }
+    EXPECT_TRUE(mixer.IsPlaying(owner));
+    MixOf(mixer, 2);
+    MixOf(mixer, 1);
+    EXPECT_FALSE(mixer.IsPlaying(owner));
+}
+
 TEST(MixerPause, ASoundStartedDuringThePauseIsHeardAndTheHeldOneIsNot)
 {
     Mixer mixer;

@@ -87,9 +87,9 @@ bool Mixer::Play(OwnerId owner, const std::shared_ptr<const AudioClip>& clip, fl
     if (owner == 0 || owner >= owners_.size() || clip == nullptr || clip->SampleCount() == 0) {
         return false;
     }
-    if (clip->SampleRate() != sampleRate_) {
+    if (clip->SampleRate() <= 0 || sampleRate_ % clip->SampleRate() != 0) {
         Log::Error("audio clip '" + clip->Name() + "' is at " + std::to_string(clip->SampleRate()) +
-                   " Hz; the mixer expects " + std::to_string(sampleRate_) + " Hz");
+                   " Hz; the mixer expects " + std::to_string(sampleRate_) + " Hz or a whole fraction of it");
         return false;
     }
     const std::uint64_t sequence = nextSequence_++;
@@ -293,7 +293,8 @@ void Mixer::StartVoice(Command& command)
     }
     Voice& voice = voices_[slot];
     voice.samples = command.clip->Samples().data();
-    voice.length = command.clip->SampleCount();
+    voice.stride = static_cast<std::size_t>(sampleRate_ / command.clip->SampleRate());
+    voice.length = command.clip->SampleCount() * voice.stride;
     voice.position = 0;
     voice.volume = command.volume;
     voice.group = command.group;
@@ -347,6 +348,20 @@ StereoGain Mixer::TargetGain(const Voice& voice, float groupGain) const
 
 // Adds `frames` frames of the voice to `out`, its gain gliding from the last mix's to `target`,
 // from the start again at the end of a loop.
+// A clip made at a whole fraction of the mixer's rate (long loops, to halve their memory) is read
+// between its samples, so it does not buzz.
+float Mixer::SampleAt(const Voice& voice, std::size_t frame)
+{
+    if (voice.stride == 1) {
+        return voice.samples[frame];
+    }
+    const std::size_t index = frame / voice.stride;
+    const std::size_t count = voice.length / voice.stride;
+    const std::size_t next = index + 1 < count ? index + 1 : (voice.loop ? 0 : index);
+    const float t = static_cast<float>(frame % voice.stride) / static_cast<float>(voice.stride);
+    return voice.samples[index] + (voice.samples[next] - voice.samples[index]) * t;
+}
+
 void Mixer::MixVoice(Voice& voice, StereoGain target, float* out, std::size_t frames) const
 {
     const float stepLeft = (target.left - voice.gain.left) / static_cast<float>(frames);
@@ -356,13 +371,13 @@ void Mixer::MixVoice(Voice& voice, StereoGain target, float* out, std::size_t fr
     std::size_t done = 0;
     while (done < frames) {
         const std::size_t n = std::min(frames - done, voice.length - voice.position);
-        const float* source = voice.samples + voice.position;
         float* frame = out + 2 * done;
         for (std::size_t k = 0; k < n; ++k) {
             left += stepLeft;
             right += stepRight;
-            frame[2 * k] += source[k] * left;
-            frame[2 * k + 1] += source[k] * right;
+            const float sample = SampleAt(voice, voice.position + k);
+            frame[2 * k] += sample * left;
+            frame[2 * k + 1] += sample * right;
         }
         done += n;
         voice.position += n;

@@ -89,8 +89,9 @@ private:
     struct Voice {
         std::shared_ptr<const AudioClip> clip;
         const float* samples = nullptr;
-        std::size_t length = 0;
-        std::size_t position = 0;
+        std::size_t length = 0;    // in mixer frames
+        std::size_t position = 0;  // in mixer frames
+        std::size_t stride = 1;    // mixer frames a clip sample lasts
         float volume = 0.0f;
         SoundGroup group = SoundGroup::Effects;
         OwnerId owner = 0;
@@ -118,6 +119,7 @@ private:
     void HoldVoices(bool held);
     void Release(std::shared_ptr<const AudioClip>& clip);
     StereoGain TargetGain(const Voice& voice, float groupGain) const;
+    static float SampleAt(const Voice& voice, std::size_t frame);
     void MixVoice(Voice& voice, StereoGain target, float* out, std::size_t frames) const;
     void Advance(float* out, int frames);
     void HandBackFinished();
