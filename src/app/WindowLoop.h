@@ -11,7 +11,7 @@ class Pilot;
 class Window;
 
 // Runs the engine in the game's window: SDL events into the input, frames timed by the clock (a
-// stall is capped), the mouse captured for looking while a level is being played, Escape to let it go.
+// stall is capped), the mouse captured for looking while a level is being played and not paused.
 class WindowLoop {
 public:
     struct Result {
