@@ -15,6 +15,7 @@
 #include "platform/ui/UiRect.h"
 #include "platform/ui/UiSystem.h"
 #include "services/LeaderboardShowcase.h"
+#include "support/SceneSearch.h"
 
 #include <filesystem>
 #include <memory>
@@ -89,20 +90,6 @@ public:
             }
         }
         return false;
-    }
-
-    // Also finds objects inside the closed panels, which FindObject skips.
-    static SceneObject* FindBelow(Transform& from, std::string_view name)
-    {
-        if (from.object().name == name) {
-            return &from.object();
-        }
-        for (Transform* child : from.Children()) {
-            if (SceneObject* found = FindBelow(*child, name)) {
-                return found;
-            }
-        }
-        return nullptr;
     }
 
     SceneObject& Object(std::string_view name) const
