@@ -1,13 +1,13 @@
 #include "level/UIManager.h"
 
 #include "level/InteractionController.h"
+#include "level/RewardedAdverts.h"
 #include "level/SaturatingSum.h"
 #include "platform/anim/Animator.h"
 #include "platform/core/Engine.h"
 #include "platform/prefs/PreferenceStore.h"
 #include "platform/ui/Slider.h"
 #include "platform/ui/Text.h"
-#include "services/AdBroker.h"
 
 #include <cmath>
 #include <cstdio>
@@ -124,11 +124,11 @@ void UIManager::UpdateHealth(float health)
 
 void UIManager::CollectReward()
 {
-    if (AdBroker::Instance == nullptr) {
+    if (RewardedAdverts::Instance == nullptr) {
         return;
     }
     // The advert may end after this level is gone; the reward then finds nothing to pay.
-    AdBroker::Instance->ShowRewardedAd([self = Ref<UIManager>(this)] {
+    RewardedAdverts::Instance->ShowRewardedAd([self = Ref<UIManager>(this)] {
         if (UIManager* outcome = self.Get()) {
             outcome->MultiplyEarning();
         }

@@ -27,6 +27,7 @@ void AdBroker::OnCreate()
         return;
     }
     Instance = this;
+    RewardedAdverts::Instance = this;
 
     sdk_ = engine().FindSystem<AdvertisingSdk>();
     if (sdk_ == nullptr) {
@@ -48,6 +49,7 @@ void AdBroker::OnDestroy()
 {
     if (Instance == this) {
         Instance = nullptr;
+        RewardedAdverts::Instance = nullptr;
     }
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "level/RewardedAdverts.h"
 #include "platform/core/Component.h"
 #include "platform/services/AdvertisingSdk.h"
 #include "platform/services/SimulatedAdUnits.h"
@@ -15,7 +16,7 @@ namespace zv {
 // the network reports the reward earned. Its object survives scene loads; a later copy removes
 // itself. Every network callback is posted to the engine's main-thread queue before it touches
 // the broker.
-class AdBroker : public Component {
+class AdBroker : public Component, public RewardedAdverts {
 public:
     static inline AdBroker* Instance = nullptr;
 
@@ -34,7 +35,7 @@ public:
     void LoadRewardedAd();
     // Runs `rewardAction` once per reward earned from the advert shown now; does nothing at all
     // when no advert can be shown.
-    void ShowRewardedAd(std::function<void()> rewardAction);
+    void ShowRewardedAd(std::function<void()> rewardAction) override;
 
 private:
     void RegisterEventHandlersRewarded(const std::shared_ptr<AdvertisingRewardedAd>& ad);
