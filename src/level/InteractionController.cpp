@@ -47,10 +47,10 @@ void InteractionController::OnStart()
     // first choice; a stored value outside the three is taken as the nearest, as the menu shows it.
     if (const PreferenceStore* prefs = engine().FindSystem<PreferenceStore>()) {
         const std::int32_t stored =
-            prefs->GetInt(ProgressKeys::Key(engine().app.identifier, ProgressKeys::kHardness), kDefaultHardness);
-        hardness_ = std::clamp(stored, 0, kHardestHardness);
+            prefs->GetInt(ProgressKeys::Key(engine().app.identifier, ProgressKeys::kHardness), ProgressKeys::kDefaultHardness);
+        hardness_ = std::clamp(stored, 0, ProgressKeys::kHardestHardness);
     } else {
-        hardness_ = kDefaultHardness;
+        hardness_ = ProgressKeys::kDefaultHardness;
     }
 }
 

@@ -21,9 +21,6 @@ class Tweener;
 class InteractionController : public Component {
 public:
     static inline InteractionController* Instance = nullptr;
-    // Easy, Normal, Hard: the blow is 34 times one more than the difficulty.
-    static constexpr std::int32_t kDefaultHardness = 1;
-    static constexpr std::int32_t kHardestHardness = 2;
 
     Vec3 playerPosition;
     Transform* collectPos1 = nullptr;

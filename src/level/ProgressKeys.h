@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -27,6 +28,11 @@ public:
     static constexpr std::string_view kInvertLook = "InvertLook";
     static constexpr std::string_view kEffectsVolume = "EffectsVolume";
     static constexpr std::string_view kMusicVolume = "MusicVolume";
+
+    // "Hardness" holds 0 (Easy), 1 (Normal) or 2 (Hard); the menu starts at Normal, and so does a level
+    // started before the menu ever stored a choice.
+    static constexpr std::int32_t kDefaultHardness = 1;
+    static constexpr std::int32_t kHardestHardness = 2;
 
     // The ids of the purchases already credited, so that none is credited twice.
     static constexpr std::string_view kCreditedPurchases = "CreditedPurchases";

@@ -67,7 +67,7 @@ public:
     static constexpr float kParkedLockHeight = 2000.0f;
     static constexpr std::string_view kFeedbackBody = "Zorvane";
     static constexpr std::int32_t kDefaultQuality = 2;
-    static constexpr std::int32_t kDefaultHardness = 1;
+    static constexpr std::int32_t kDefaultHardness = ProgressKeys::kDefaultHardness;
 
     void OnCreate() override;
     void OnStart() override;

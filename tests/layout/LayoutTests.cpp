@@ -155,18 +155,8 @@ public:
     std::size_t ControlCount() const { return controls_.size() + touch_.size(); }
 
 private:
-    static bool InScrolledList(const UiRect& rect)
-    {
-        for (const UiRect* r = rect.ParentRect(); r != nullptr; r = r->ParentRect()) {
-            if (r->ClipRect() != r->Canvas()->ScreenRect() || r->ScreenRect() != rect.ScreenRect()) {
-                // Rows of a list are clipped to it; only their list is audited.
-                if (rect.ClipRect() != rect.Canvas()->ScreenRect()) {
-                    return true;
-                }
-            }
-        }
-        return false;
-    }
+    // Rows of a list are clipped to it; only their list is audited.
+    static bool InScrolledList(const UiRect& rect) { return rect.ClipRect() != rect.Canvas()->ScreenRect(); }
 
     // A press at the control's centre reaches it, not a panel or dim drawn over it.
     bool Reachable(const UiRect& rect) const { return ui_.WidgetAt(rect.ScreenRect().Center()) == rect.Selectable(); }
