@@ -4,7 +4,7 @@
 
 #include "content/CatalogueLoader.h"
 #include "content/DataError.h"
-#include "level/ProgressKeys.h"
+#include "game/ProgressKeys.h"
 
 #include <cmath>
 #include <cstddef>

@@ -2,7 +2,7 @@
 
 #include "app/AppConfig.h"
 #include "content/GameContent.h"
-#include "level/GameManager.h"
+#include "game/GameManager.h"
 #include "platform/prefs/PreferenceStore.h"
 #include "platform/runtime/EngineSetup.h"
 

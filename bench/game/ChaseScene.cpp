@@ -1,7 +1,7 @@
 #include "ChaseScene.h"
 
 #include "ChaseSetup.h"
-#include "level/GameManager.h"
+#include "game/GameManager.h"
 #include "level/InteractionController.h"
 
 #include <stdexcept>

@@ -6,7 +6,7 @@
 #include "app/pilot/Pilot.h"
 #include "content/DataError.h"
 #include "content/GameContent.h"
-#include "level/GameManager.h"
+#include "game/GameManager.h"
 #include "platform/core/Engine.h"
 #include "platform/core/HeadlessDriver.h"
 #include "platform/core/Log.h"

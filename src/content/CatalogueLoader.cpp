@@ -1,7 +1,7 @@
 #include "content/CatalogueLoader.h"
 
 #include "content/JsonReader.h"
-#include "level/ProgressKeys.h"
+#include "game/ProgressKeys.h"
 
 #include <set>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "level/GunListScriptable.h"
+#include "game/GunListScriptable.h"
 
 #include <filesystem>
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "content/LevelFile.h"
-#include "level/GunListScriptable.h"
+#include "game/GunListScriptable.h"
 
 #include <string>
 #include <vector>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "level/LevelScriptables.h"
+#include "game/LevelScriptables.h"
 #include "platform/core/Vec3.h"
 
 #include <string>

@@ -2,7 +2,7 @@
 
 #include "level/AudioManager.h"
 #include "level/Door.h"
-#include "level/ProgressKeys.h"
+#include "game/ProgressKeys.h"
 #include "level/UIManager.h"
 #include "platform/anim/Animator.h"
 #include "platform/anim/Sequence.h"

@@ -1,8 +1,8 @@
 #include "level/SpawnManager.h"
 
-#include "level/GameManager.h"
-#include "level/GunListScriptable.h"
-#include "level/LevelScriptables.h"
+#include "game/GameManager.h"
+#include "game/GunListScriptable.h"
+#include "game/LevelScriptables.h"
 #include "level/UIManager.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"

@@ -2,7 +2,7 @@
 
 #include "level/InteractionController.h"
 #include "level/RewardedAdverts.h"
-#include "level/SaturatingSum.h"
+#include "game/SaturatingSum.h"
 #include "platform/anim/Animator.h"
 #include "platform/core/Engine.h"
 #include "platform/prefs/PreferenceStore.h"

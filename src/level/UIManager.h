@@ -1,6 +1,6 @@
 #pragma once
 
-#include "level/ProgressKeys.h"
+#include "game/ProgressKeys.h"
 #include "platform/core/Component.h"
 
 #include <cstdint>

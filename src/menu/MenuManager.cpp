@@ -1,8 +1,8 @@
 #include "menu/MenuManager.h"
 
-#include "level/GameManager.h"
-#include "level/GunListScriptable.h"
-#include "level/SaturatingSum.h"
+#include "game/GameManager.h"
+#include "game/GunListScriptable.h"
+#include "game/SaturatingSum.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/core/TemplateRegistry.h"

@@ -1,6 +1,6 @@
 #include "services/PurchaseLedger.h"
 
-#include "level/SaturatingSum.h"
+#include "game/SaturatingSum.h"
 #include "platform/core/Log.h"
 #include "platform/prefs/PreferenceStore.h"
 

@@ -1,6 +1,6 @@
 #include "services/RateMechanics.h"
 
-#include "level/SaturatingSum.h"
+#include "game/SaturatingSum.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/input/Input.h"

@@ -2,9 +2,9 @@
 
 #include "content/GameContent.h"
 #include "content/Primitives.h"
-#include "level/GameManager.h"
+#include "game/GameManager.h"
 #include "level/InteractionController.h"
-#include "level/ProgressKeys.h"
+#include "game/ProgressKeys.h"
 #include "level/UIManager.h"
 #include "platform/input/FirstPersonController.h"
 #include "platform/input/Input.h"

@@ -1,6 +1,6 @@
 #include "LevelFixture.h"
 
-#include "level/ProgressKeys.h"
+#include "game/ProgressKeys.h"
 #include "level/UIManager.h"
 #include "platform/core/Log.h"
 #include "platform/prefs/PreferenceStore.h"

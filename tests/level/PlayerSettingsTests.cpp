@@ -2,7 +2,7 @@
 
 #include "level/PauseController.h"
 #include "level/PlayerSettings.h"
-#include "level/ProgressKeys.h"
+#include "game/ProgressKeys.h"
 #include "platform/audio/AudioSystem.h"
 #include "platform/input/TouchControls.h"
 #include "platform/prefs/PreferenceStore.h"

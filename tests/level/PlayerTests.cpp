@@ -3,7 +3,7 @@
 #include "content/Primitives.h"
 #include "level/AudioManager.h"
 #include "level/InteractionController.h"
-#include "level/ProgressKeys.h"
+#include "game/ProgressKeys.h"
 #include "platform/prefs/PreferenceStore.h"
 #include "level/ToolsController.h"
 #include "level/UIManager.h"

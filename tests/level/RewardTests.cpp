@@ -1,7 +1,7 @@
 #include "LevelFixture.h"
 
-#include "level/ProgressKeys.h"
-#include "level/SaturatingSum.h"
+#include "game/ProgressKeys.h"
+#include "game/SaturatingSum.h"
 #include "level/UIManager.h"
 #include "platform/prefs/PreferenceStore.h"
 #include "platform/services/ScriptedAdRewarded.h"

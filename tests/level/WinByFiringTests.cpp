@@ -1,7 +1,7 @@
 #include "LevelFixture.h"
 
 #include "level/InteractionController.h"
-#include "level/ProgressKeys.h"
+#include "game/ProgressKeys.h"
 #include "level/UIManager.h"
 #include "platform/input/FirstPersonController.h"
 #include "platform/input/Input.h"

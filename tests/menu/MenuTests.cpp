@@ -1,6 +1,6 @@
 #include "MenuWorld.h"
 
-#include "level/GameManager.h"
+#include "game/GameManager.h"
 #include "menu/Rotate.h"
 #include "platform/input/Input.h"
 #include "platform/render/Camera.h"

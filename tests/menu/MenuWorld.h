@@ -3,7 +3,7 @@
 #include "content/CatalogueLoader.h"
 #include "content/GameContext.h"
 #include "content/menu/MenuScene.h"
-#include "level/ProgressKeys.h"
+#include "game/ProgressKeys.h"
 #include "menu/MenuManager.h"
 #include "platform/core/Engine.h"
 #include "platform/prefs/PreferenceStore.h"

@@ -7,7 +7,7 @@
 #include "combat/CombatScene.h"
 #include "combat/EnemyAi.h"
 #include "combat/GunShooter.h"
-#include "level/GameManager.h"
+#include "game/GameManager.h"
 #include "platform/input/Input.h"
 #include "platform/nav/NavAgent.h"
 #include "platform/render/FogSettings.h"

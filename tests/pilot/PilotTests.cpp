@@ -1,6 +1,6 @@
 #include "pilot/PilotWorld.h"
 
-#include "level/GameManager.h"
+#include "game/GameManager.h"
 #include "platform/core/Log.h"
 
 #include <gtest/gtest.h>

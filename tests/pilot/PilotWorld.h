@@ -3,7 +3,7 @@
 #include "app/pilot/Pilot.h"
 #include "content/GameContent.h"
 #include "content/GameContext.h"
-#include "level/ProgressKeys.h"
+#include "game/ProgressKeys.h"
 #include "platform/core/Engine.h"
 #include "platform/core/HeadlessDriver.h"
 #include "platform/prefs/PreferenceStore.h"

@@ -1,4 +1,4 @@
-#include "level/ProgressKeys.h"
+#include "game/ProgressKeys.h"
 #include "platform/core/Engine.h"
 #include "platform/input/Input.h"
 #include "platform/prefs/PreferenceStore.h"

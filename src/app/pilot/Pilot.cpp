@@ -7,7 +7,7 @@
 #include "app/pilot/UiLookup.h"
 #include "level/InteractionController.h"
 #include "level/PauseController.h"
-#include "level/ProgressKeys.h"
+#include "game/ProgressKeys.h"
 #include "level/UIManager.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "level/GunScriptable.h"
+#include "game/GunScriptable.h"
 
 #include <vector>
 

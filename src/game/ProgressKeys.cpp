@@ -1,4 +1,4 @@
-#include "level/ProgressKeys.h"
+#include "game/ProgressKeys.h"
 
 #include <algorithm>
 

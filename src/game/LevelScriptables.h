@@ -1,6 +1,6 @@
 #pragma once
 
-#include "level/CollectItem.h"
+#include "game/CollectItem.h"
 
 #include <vector>
 
