@@ -16,8 +16,6 @@ namespace {
 
 constexpr float kStartWanderRadius = 20.0f;
 constexpr float kWanderRadius = 40.0f;
-constexpr float kChaseSpeedMin = 5.0f;
-constexpr float kChaseSpeedMax = 7.0f;
 constexpr int kFirstAreaMask = 1;
 constexpr float kExplosionForce = 100.0f;
 constexpr float kExplosionRadius = 6.0f;
@@ -115,7 +113,7 @@ bool EnemyAi::Standing() const { return engine().clock.time < standUntil_; }
 void EnemyAi::SetAttack()
 {
     if (agent != nullptr) {
-        agent->SetSpeed(engine().random().Range(kChaseSpeedMin, kChaseSpeedMax));
+        agent->SetSpeed(engine().random().Range(chaseSpeedMin, chaseSpeedMax));
     }
 }
 

@@ -29,6 +29,9 @@ public:
     ClipList attackSounds;
     Animator* animator = nullptr;
     float agentSpeed = 1.5f;
+    // Each chase runs at a speed drawn between these.
+    float chaseSpeedMin = 5.0f;
+    float chaseSpeedMax = 7.0f;
     float attackRange = 10.0f;
     float killRange = 3.0f;
     bool ragdoll = false;

@@ -7,16 +7,7 @@
 #include "platform/core/Transform.h"
 #include "platform/render/DamageDirection.h"
 
-#include <cstdint>
-
 namespace zv {
-
-namespace {
-
-// The player's side decides how much a blow costs, so the amount sent is only nominal.
-constexpr std::int32_t kNominalBlow = 34;
-
-} // namespace
 
 void EnemyAttack::Attack()
 {
@@ -25,7 +16,7 @@ void EnemyAttack::Attack()
         return;
     }
     if (Vec3::Distance(transform().Position(), player->playerPosition) <= killRange) {
-        player->GetDamage(kNominalBlow);
+        player->GetDamage(blowDamage);
         const Vec3 attacker = object().Root().transform().Position();
         for (DamageDirection* indicator : DamageDirection::Live()) {
             indicator->RecordBlow(attacker);

@@ -3,6 +3,7 @@
 #include "platform/anim/AnimationEventListener.h"
 #include "platform/core/Component.h"
 
+#include <cstdint>
 #include <memory>
 #include <string_view>
 
@@ -16,6 +17,8 @@ class SoundSource;
 class EnemyAttack : public Component, public AnimationEventListener {
 public:
     float killRange = 3.0f;
+    // Health a blow costs the player at the easiest difficulty; the player's side scales it.
+    std::int32_t blowDamage = 34;
     // Heard as the wind-up starts, on the monster's voice: the blow follows `windUpSeconds` later.
     SoundSource* voice = nullptr;
     std::shared_ptr<const AudioClip> windUpSound;

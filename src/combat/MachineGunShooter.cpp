@@ -25,7 +25,7 @@ void MachineGunShooter::OnPhysicsStep()
     if (IsReloading() || !fireUp_) {
         return;
     }
-    if (!(engine().clock.time > FireTimerBullet() + kSecondsBetweenBullets)) {
+    if (!(engine().clock.time > FireTimerBullet() + secondsBetweenShots)) {
         return;
     }
     FiringSequence();

@@ -7,12 +7,11 @@ namespace zv {
 class Animator;
 
 // Automatic fire while the fire control is held: at most one bullet per physics step, and only
-// more than 0.1 s of game time after the last one.
+// more than `secondsBetweenShots` of game time after the last one.
 class MachineGunShooter : public GunShooter {
 public:
-    static constexpr float kSecondsBetweenBullets = 0.1f;
-
     Animator* gun = nullptr;
+    float secondsBetweenShots = 0.1f;
 
     void Fire();
     void FireOff();

@@ -19,6 +19,7 @@ void GameContent::RegisterTemplates(Engine& engine)
 std::unique_ptr<GameContext> GameContent::Load(Engine& engine, const std::filesystem::path& assets, GameContext context)
 {
     auto loaded = std::make_unique<GameContext>(std::move(context));
+    CombatContent::RegisterDataTemplates(engine, assets);
     loaded->catalogue = CatalogueLoader::Load(assets / "guns.json", engine.templates());
     loaded->levels = LevelFileLoader::LoadFolder(assets / "levels", engine.templates());
     return loaded;

@@ -2,6 +2,7 @@
 
 #include "platform/core/TemplateRegistry.h"
 
+#include <algorithm>
 #include <cmath>
 #include <fstream>
 #include <limits>
@@ -18,6 +19,13 @@ bool FitsInFloat(double value)
 }
 
 } // namespace
+
+std::string JsonReader::NumberText(double value)
+{
+    std::ostringstream text;
+    text << value;
+    return text.str();
+}
 
 JsonReader::JsonReader(const nlohmann::json& node, std::string file, std::string path)
     : node_(node), file_(std::move(file)), path_(std::move(path))
@@ -174,6 +182,25 @@ float JsonReader::Float(std::string_view field) const
 
 float JsonReader::Float(std::string_view field, float fallback) const { return Has(field) ? Float(field) : fallback; }
 
+std::int32_t JsonReader::IntFrom(std::string_view field, std::int32_t lowest, std::int32_t highest) const
+{
+    const std::int32_t n = Int(field);
+    if (n < lowest || n > highest) {
+        Fail(field, "a whole number from " + std::to_string(lowest) + " to " + std::to_string(highest) + ", not " +
+                        std::to_string(n));
+    }
+    return n;
+}
+
+float JsonReader::FloatAbove(std::string_view field, float above, float atMost) const
+{
+    const float x = Float(field);
+    if (!(x > above && x <= atMost)) {
+        Fail(field, "a number above " + NumberText(above) + " and at most " + NumberText(atMost) + ", not " + NumberText(x));
+    }
+    return x;
+}
+
 bool JsonReader::Bool(std::string_view field) const
 {
     const nlohmann::json& value = Required(field, "true or false");
@@ -184,6 +211,28 @@ bool JsonReader::Bool(std::string_view field) const
 }
 
 bool JsonReader::Bool(std::string_view field, bool fallback) const { return Has(field) ? Bool(field) : fallback; }
+
+std::string JsonReader::PrefixedName(std::string_view field, std::string_view prefix) const
+{
+    const std::string name = NonEmptyText(field);
+    if (!name.starts_with(prefix) || name.size() == prefix.size()) {
+        Fail(field, "a template name beginning with '" + std::string(prefix) + "' (it is '" + name + "')");
+    }
+    return name;
+}
+
+std::string JsonReader::OneOf(std::string_view field, const std::vector<std::string>& names, std::string_view kind) const
+{
+    const std::string value = Text(field);
+    if (std::find(names.begin(), names.end(), value) == names.end()) {
+        std::string listed;
+        for (const std::string& name : names) {
+            listed += (listed.empty() ? "" : ", ") + name;
+        }
+        Fail(field, "one of " + std::string(kind) + " (" + listed + "), not '" + value + "'");
+    }
+    return value;
+}
 
 Vec3 JsonReader::Vector(std::string_view field) const
 {

@@ -37,8 +37,16 @@ public:
     std::int32_t Int(std::string_view field, std::int32_t fallback) const;
     float Float(std::string_view field) const;
     float Float(std::string_view field, float fallback) const;
+    // Refused unless lowest <= n <= highest.
+    std::int32_t IntFrom(std::string_view field, std::int32_t lowest, std::int32_t highest) const;
+    // Refused unless above < x <= atMost: for sizes, speeds and times that must be more than nothing.
+    float FloatAbove(std::string_view field, float above, float atMost) const;
     bool Bool(std::string_view field) const;
     bool Bool(std::string_view field, bool fallback) const;
+    // A template name to be registered under `prefix`, with something after it.
+    std::string PrefixedName(std::string_view field, std::string_view prefix) const;
+    // A text that must be one of `names`; `kind` says what they are in the refusal ("the gun looks").
+    std::string OneOf(std::string_view field, const std::vector<std::string>& names, std::string_view kind) const;
     Vec3 Vector(std::string_view field) const;
     Vec3 Vector(std::string_view field, const Vec3& fallback) const;
     const Template& TemplateNamed(std::string_view field, const TemplateRegistry& templates) const;
@@ -48,6 +56,8 @@ public:
     [[noreturn]] void Fail(std::string_view field, std::string_view expected) const;
     std::string FieldPath(std::string_view field) const;
     const std::string& File() const { return file_; }
+    // A figure as a refusal shows it: 0.72, 1e+39.
+    static std::string NumberText(double value);
 
 private:
     const nlohmann::json& Required(std::string_view field, std::string_view expected) const;

@@ -7,8 +7,9 @@ namespace zv {
 
 struct Template;
 
-// One gun's catalogue record. The three figures are shown in the menu only; how the gun really
-// fires is set on the components of its level template.
+// One gun's catalogue record, as the menu's card shows it. The level template `gameGun` is built
+// from the same entry of guns.json, so `bulletCount` is its magazine too; the rate and range are
+// the card's alone.
 struct GunScriptable {
     std::string gunName;
     std::string gunCountry;

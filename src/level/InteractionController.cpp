@@ -122,9 +122,9 @@ void InteractionController::PickUpAlong(const Ray& ray)
     }
 }
 
-void InteractionController::GetDamage(std::int32_t /*damage*/)
+void InteractionController::GetDamage(std::int32_t damage)
 {
-    const auto amount = static_cast<float>(34 * (hardness_ + 1));
+    const auto amount = static_cast<float>(damage * (hardness_ + 1));
     const float quotient = HP_ > 0.0f ? damageBloodAmount * amount / HP_ : (HP_ == 0.0f ? 1.0f : 0.0f);
     BloodOverlay::splashIntensity += std::clamp(quotient, 0.0f, 1.0f);
     HP_ -= amount;

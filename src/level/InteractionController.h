@@ -39,6 +39,7 @@ public:
     void OnTriggerExit(Collider& other) override;
     void OnContactBegin(const Contact& contact) override;
 
+    // A monster's blow: each step of difficulty adds `damage` once more (Easy x1, Normal x2, Hard x3).
     void GetDamage(std::int32_t damage);
     // Takes the item under the crosshair, within the same reach as a tap: the use key, for a
     // player whose mouse turns the view and so cannot tap.

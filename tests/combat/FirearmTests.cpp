@@ -133,9 +133,9 @@ TEST_F(FirearmTest, HeldMachineGunFiresInStepsMoreThanATenthApartAndResumesAfter
     ASSERT_EQ(reloadStartedAfter, 10);
     for (std::size_t i = 1; i < shots.size(); ++i) {
         const float gap = shots[i] - shots[i - 1];
-        EXPECT_GT(gap, MachineGunShooter::kSecondsBetweenBullets);
+        EXPECT_GT(gap, gun.secondsBetweenShots);
         // The first due step fires: no step is skipped once the interval has passed.
-        EXPECT_LT(gap, MachineGunShooter::kSecondsBetweenBullets + GameClock::kPhysicsStep + 1e-3f);
+        EXPECT_LT(gap, gun.secondsBetweenShots + GameClock::kPhysicsStep + 1e-3f);
     }
     EXPECT_EQ(ModelAnimator(gun).CurrentState(), "Reload");
 

@@ -1,6 +1,9 @@
 #include "content/CatalogueLoader.h"
 #include "content/DataError.h"
+#include "content/GameContent.h"
+#include "content/GunFiguresLoader.h"
 #include "content/LevelFileLoader.h"
+#include "content/MonsterFileLoader.h"
 #include "platform/core/Engine.h"
 
 #include <gtest/gtest.h>
@@ -250,6 +253,137 @@ TEST_F(DataFiles, NumbersOutOfRangeAreRefusedNotWrappedOrMadeInfinite)
     }
     const fs::path guns = Write("guns.json", "{\"guns\": [" + Gun("P9", ", \"bulletFireRate\": 1e39") + "," + Gun("X") + "]}");
     EXPECT_NE(ErrorOf([&] { CatalogueLoader::Load(guns, templates_); }).find("expected a number within"), std::string::npos);
+}
+
+} // namespace
+} // namespace zv
+
+namespace zv {
+namespace {
+
+// How a level gun fires: the entry's fields that GunFiguresLoader reads.
+std::string FiringGun(const std::string& gameGun, const std::string& extra = "")
+{
+    return R"({"gameGun": ")" + gameGun +
+           R"(", "look": "Warden", "automatic": false, "bulletCount": 8, "reloadSeconds": 1.1, "firePower": 2)" + extra +
+           "}";
+}
+
+TEST_F(DataFiles, GunFiguresLoadInCatalogueOrderAndAutomaticGunsKeepTheirInterval)
+{
+    const std::string automatic = R"(, "automatic": true, "secondsBetweenShots": 0.1)";
+    const std::string text = "{\"guns\": [" + FiringGun("Gun.A") + "," +
+                             FiringGun("Gun.B").replace(FiringGun("Gun.B").find(", \"automatic\": false"), 20, automatic) +
+                             "]}";
+    const std::vector<GunFigures> guns = GunFiguresLoader::Load(Write("guns.json", text));
+    ASSERT_EQ(guns.size(), 2u);
+    EXPECT_EQ(guns[0].templateName, "Gun.A");
+    EXPECT_FALSE(guns[0].automatic);
+    EXPECT_EQ(guns[0].magazineSize, 8);
+    EXPECT_FLOAT_EQ(guns[0].reloadSeconds, 1.1f);
+    EXPECT_TRUE(guns[1].automatic);
+    EXPECT_FLOAT_EQ(guns[1].secondsBetweenShots, 0.1f);
+}
+
+TEST_F(DataFiles, GunFigureRefusalsNameTheFileTheFieldAndWhatWasExpected)
+{
+    const auto two = [](const std::string& extra) { return "{\"guns\": [" + FiringGun("Gun.A", extra) + "," + FiringGun("Gun.B") + "]}"; };
+    const std::vector<std::pair<std::string, std::string>> cases = {
+        {"{\"guns\": [" + FiringGun("Gun.A") + "]}", "field 'guns': expected a list of at least 2 objects"},
+        {two(", \"look\": \"Laser\""), "field 'guns[0].look': expected one of the gun looks (Warden, Hound, Saw, Lance), not 'Laser'"},
+        {two(", \"secondsBetweenShots\": 0.1"),
+         "field 'guns[0].secondsBetweenShots': expected no interval on a gun that fires once per press"},
+        {two(", \"automatic\": true"), "field 'guns[0].secondsBetweenShots' is missing; expected a number"},
+        {two(", \"automatic\": \"yes\""), "field 'guns[0].automatic': expected true or false"},
+        {two(", \"bulletCount\": 0"), "field 'guns[0].bulletCount': expected a whole number from 1 to 1000, not 0"},
+        {two(", \"reloadSeconds\": 0"), "field 'guns[0].reloadSeconds': expected a number above 0 and at most 30, not 0"},
+        {two(", \"firePower\": -2"), "field 'guns[0].firePower': expected a number above 0 and at most 20, not -2"},
+        {"{\"guns\": [" + FiringGun("Pistol") + "," + FiringGun("Gun.B") + "]}",
+         "field 'guns[0].gameGun': expected a template name beginning with 'Gun.' (it is 'Pistol')"},
+        {"{\"guns\": [" + FiringGun("Gun.B") + "," + FiringGun("Gun.B") + "]}",
+         "field 'guns[1].gameGun': expected a level gun no other entry names ('Gun.B' is named twice)"},
+    };
+    for (const auto& [text, expected] : cases) {
+        const fs::path file = Write("guns.json", text);
+        const std::string error = ErrorOf([&] { GunFiguresLoader::Load(file); });
+        EXPECT_EQ(error.rfind(file.string() + ": ", 0), 0u) << error;
+        EXPECT_NE(error.find(expected), std::string::npos) << "expected: " << expected << "\ngot: " << error;
+    }
+}
+
+constexpr const char* kMonster = R"({"template": "Monster.Ghoul", "rig": "Ghoul", "health": 100,
+  "wanderSpeed": 1.6, "chaseSpeedMin": 5, "chaseSpeedMax": 7, "acceleration": 14, "turnSpeed": 360,
+  "stoppingDistance": 1.4, "noticeRange": 10, "reach": 3, "attackSeconds": 1.2, "blowAt": 0.72, "blowDamage": 34})";
+
+// The monster file of one sample monster, with one piece of its text replaced.
+std::string MonstersWith(const std::string& from, const std::string& to)
+{
+    std::string text = std::string("{\"monsters\": [") + kMonster + "]}";
+    text.replace(text.find(from), from.size(), to);
+    return text;
+}
+
+TEST_F(DataFiles, MonsterFileLoadsEachKindsFigures)
+{
+    const std::vector<MonsterFigures> monsters =
+        MonsterFileLoader::Load(Write("monsters.json", MonstersWith("\"rig\": \"Ghoul\"", "\"rig\": \"Brute\"")));
+    ASSERT_EQ(monsters.size(), 1u);
+    EXPECT_EQ(monsters[0].templateName, "Monster.Ghoul");
+    EXPECT_EQ(monsters[0].rig, "Brute");
+    EXPECT_EQ(monsters[0].health, 100);
+    EXPECT_FLOAT_EQ(monsters[0].chaseSpeedMax, 7.0f);
+    EXPECT_FLOAT_EQ(monsters[0].blowAt, 0.72f);
+    EXPECT_EQ(monsters[0].blowDamage, 34);
+}
+
+TEST_F(DataFiles, MonsterFileRefusalsNameTheFileTheFieldAndWhatWasExpected)
+{
+    const std::string second = std::string("{\"monsters\": [") + kMonster + "," + kMonster + "]}";
+    const std::vector<std::pair<std::string, std::string>> cases = {
+        {"{\"monsters\": []}", "field 'monsters': expected a list of at least 1 objects"},
+        {"{\"monsters\": [", "is not valid JSON"},
+        {second, "field 'monsters[1].template': expected a template no other monster has ('Monster.Ghoul' is used twice)"},
+        {MonstersWith("\"Monster.Ghoul\"", "\"Ghoul\""),
+         "field 'monsters[0].template': expected a template name beginning with 'Monster.' (it is 'Ghoul')"},
+        {MonstersWith("\"rig\": \"Ghoul\"", "\"rig\": \"Dragon\""),
+         "field 'monsters[0].rig': expected one of the monster rigs (Ghoul, Brute), not 'Dragon'"},
+        {MonstersWith("\"health\": 100", "\"health\": 0"), "field 'monsters[0].health': expected a whole number from 1 to 100000, not 0"},
+        {MonstersWith("\"health\": 100", "\"health\": 99.5"), "field 'monsters[0].health': expected a whole number"},
+        {MonstersWith("\"wanderSpeed\": 1.6", "\"wanderSpeed\": 0"),
+         "field 'monsters[0].wanderSpeed': expected a number above 0 and at most 50, not 0"},
+        {MonstersWith("\"chaseSpeedMax\": 7", "\"chaseSpeedMax\": 500"), "field 'monsters[0].chaseSpeedMax': expected a number above 0 and at most 50, not 500"},
+        {MonstersWith("\"chaseSpeedMax\": 7", "\"chaseSpeedMax\": 4"),
+         "field 'monsters[0].chaseSpeedMax': expected a speed no lower than chaseSpeedMin (5)"},
+        {MonstersWith("\"reach\": 3", "\"reach\": 10"), "field 'monsters[0].reach': expected a distance below noticeRange (10)"},
+        {MonstersWith("\"blowAt\": 0.72", "\"blowAt\": 1.5"), "field 'monsters[0].blowAt': expected a number above 0.02 and at most 1.2, not 1.5"},
+        {MonstersWith("\"blowAt\": 0.72", "\"blowAt\": 0.01"), "field 'monsters[0].blowAt': expected a number above 0.02 and at most 1.2, not 0.01"},
+        {MonstersWith(", \"blowDamage\": 34", ""), "field 'monsters[0].blowDamage' is missing; expected a whole number"},
+        {MonstersWith("\"blowDamage\": 34", "\"blowDamage\": -1"), "field 'monsters[0].blowDamage': expected a whole number from 0 to 10000, not -1"},
+    };
+    for (const auto& [text, expected] : cases) {
+        const fs::path file = Write("monsters.json", text);
+        const std::string error = ErrorOf([&] { MonsterFileLoader::Load(file); });
+        EXPECT_EQ(error.rfind(file.string() + ": ", 0), 0u) << error;
+        EXPECT_NE(error.find(expected), std::string::npos) << "expected: " << expected << "\ngot: " << error;
+    }
+}
+
+// The game's own load, on a copy of the shipped data folder: a monster file that is missing or wrong
+// stops it as a wrong gun catalogue does, naming the file.
+TEST_F(DataFiles, AMissingOrWrongMonsterFileStopsTheGamesLoad)
+{
+    const fs::path assets = dir_ / "assets";
+    fs::copy(ZORVANE_TEST_ASSETS, assets, fs::copy_options::recursive);
+    Engine engine(1);
+    GameContent::RegisterTemplates(engine);
+    const auto loadError = [&] { return ErrorOf([&] { GameContent::Load(engine, assets, GameContext{}); }); };
+    ASSERT_EQ(loadError(), "");
+
+    std::ofstream(assets / "monsters.json") << MonstersWith("\"health\": 100", "\"health\": -5");
+    EXPECT_EQ(loadError(), (assets / "monsters.json").string() +
+                               ": field 'monsters[0].health': expected a whole number from 1 to 100000, not -5");
+    fs::remove(assets / "monsters.json");
+    EXPECT_EQ(loadError(), (assets / "monsters.json").string() + ": cannot be read; expected a JSON data file there");
 }
 
 } // namespace

@@ -58,7 +58,7 @@ TEST(PlayerHealth, BlowsLoseAtTheThirdSecondOrFirstByDifficulty)
         InteractionController& player = fixture.player();
         for (int blow = 1; blow <= losingBlow; ++blow) {
             EXPECT_FALSE(fixture.outcome().IsLost()) << "difficulty " << hardness << " blow " << blow;
-            player.GetDamage(10);
+            player.GetDamage(34);
         }
         EXPECT_TRUE(fixture.outcome().IsLost()) << "difficulty " << hardness;
         EXPECT_EQ(fixture.playerObject().GetComponent<Animator>()->CurrentState(), "Die");
@@ -81,7 +81,7 @@ TEST(PlayerHealth, ALevelStartedBeforeTheMenuPlaysAtNormalAndAStrayStoredDifficu
         }
         fixture.Start();
         EXPECT_EQ(fixture.player().Hardness(), c.plays);
-        fixture.player().GetDamage(1);
+        fixture.player().GetDamage(34);
         EXPECT_NEAR(fixture.player().Health(), c.healthAfterABlow, 0.1f);
     }
 }
@@ -91,7 +91,7 @@ TEST(PlayerHealth, BloodRisesWithABlowAndTheFloorFollowsHealth)
     LevelFixture fixture;
     fixture.Start(0);
     BloodOverlay::splashIntensity = 0.0f;
-    fixture.player().GetDamage(1);
+    fixture.player().GetDamage(34);
     EXPECT_NEAR(BloodOverlay::splashIntensity, 1.0f, 1e-4f);  // 3 * 34 / 100 clamps to 1
     EXPECT_NEAR(BloodOverlay::floorIntensity, 0.5f * 34.0f / 100.0f, 1e-3f);
     const float bar = fixture.player().healthbar->Value();
@@ -112,8 +112,8 @@ TEST(PlayerTriggers, AnExplosionHurtsOncePerVolumeAndCanLoseWithoutDying)
     WalkThrough(fixture, {6.0f, 0.05f, 0.0f});
     EXPECT_FLOAT_EQ(player.Health(), 80.0f);  // the same volume again
 
-    player.GetDamage(1);  // 46
-    player.GetDamage(1);  // 12
+    player.GetDamage(34);  // 46
+    player.GetDamage(34);  // 12
     ASSERT_FALSE(fixture.outcome().IsLost());
     Volume(fixture, "Explosion", {-6.0f, 1.0f, 0.0f});
     WalkThrough(fixture, {-6.0f, 0.05f, 0.0f});

@@ -1,5 +1,4 @@
 #include "content/combat/CombatContent.h"
-#include "content/combat/MonsterTemplates.h"
 #include "platform/core/Engine.h"
 #include "platform/core/SceneObject.h"
 #include "platform/input/TouchControls.h"
@@ -46,7 +45,7 @@ protected:
         std::filesystem::create_directories(dir_);
         Camera::SetViewportSize(window_->DrawableSize());
         EngineSetup::AddStandardSystems(engine_);
-        MonsterTemplates::Register(engine_);
+        CombatContent::RegisterTemplates(engine_);
         engine_.FindSystem<TouchControls>()->enabled = false;
         FogSettings& fog = *engine_.FindSystem<FogSettings>();
         fog.colour = {0.02f, 0.02f, 0.03f, 1.0f};

@@ -233,7 +233,7 @@ TEST_F(Screens, EveryLevelInPlayAndTheEndPanels)
     engine_.LoadSceneNow(context_->levels.front().scene);
     Frames(5);
     for (int blow = 0; blow < 3; ++blow) {
-        InteractionController::Instance->GetDamage(1);
+        InteractionController::Instance->GetDamage(34);
     }
     ASSERT_TRUE(UIManager::Instance->IsLost());
     Frames(30);

@@ -315,7 +315,7 @@ void HumanPilot::Shoot(bool onTarget)
         hands_.HoldFire(fire);
         if (fire && pressIn_ <= 0.0f) {
             aim_.NextShot();
-            pressIn_ = MachineGunShooter::kSecondsBetweenBullets;
+            pressIn_ = static_cast<const MachineGunShooter*>(gun)->secondsBetweenShots;
             ++unconfirmedShots_;
         }
         return;

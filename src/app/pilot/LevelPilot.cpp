@@ -254,7 +254,7 @@ void LevelPilot::Shoot(const Sight& sight, float seconds)
         const bool fire = ready && OnTarget(sight);
         hands_.HoldFire(fire);
         if (fire) {
-            shotsSinceReload_ += seconds / MachineGunShooter::kSecondsBetweenBullets;
+            shotsSinceReload_ += seconds / static_cast<const MachineGunShooter*>(gun)->secondsBetweenShots;
         }
     } else if (hands_.FireHeld()) {
         hands_.HoldFire(false);

@@ -1,13 +1,15 @@
 #pragma once
 
+#include <filesystem>
 #include <string_view>
 
 namespace zv {
 
 class Engine;
 
-// The combat templates: the four level guns, their bullet, the pooled hit effects and decals,
-// oil barrels and what is left of them, explosion volumes, targets and monsters.
+// The combat templates: the level guns of guns.json and their bullet, the pooled hit effects and
+// decals, oil barrels and what is left of them, explosion volumes, targets, and the monsters of
+// monsters.json. The names below are those the shipped data files give.
 class CombatContent {
 public:
     static constexpr std::string_view kWarden = "Gun.Warden";
@@ -31,8 +33,12 @@ public:
     static constexpr std::string_view kGhoul = "Monster.Ghoul";
     static constexpr std::string_view kBrute = "Monster.Brute";
 
-    // Registers every combat template; call once at start-up, before level files are read.
+    // Registers every combat template, the guns and monsters from the shipped data files; call once
+    // at start-up, before level files are read.
     static void RegisterTemplates(Engine& engine);
+    // Registers the guns and monsters again from the data files of `assets`, in place, so that what
+    // already points at a template keeps pointing at it. Throws DataError when a file is wrong.
+    static void RegisterDataTemplates(Engine& engine, const std::filesystem::path& assets);
 };
 
 } // namespace zv

@@ -12,6 +12,8 @@
 #include "platform/render/Light.h"
 #include "platform/render/ParticleEffect.h"
 
+#include <algorithm>
+#include <array>
 #include <memory>
 #include <string>
 
@@ -19,14 +21,40 @@ namespace zv {
 
 namespace {
 
-struct GunRecipe {
+// What a gun looks like: its model, how long its kick takes, and where it sits in view.
+struct GunLook {
     std::string_view name;
     GunStyle style;
-    int magazineSize = 10;
-    float fireSeconds = 0.12f;
-    float reloadSeconds = 1.1f;
+    float kickSeconds = 0.12f;
     Vec3 viewOffset;
 };
+
+const std::array<GunLook, 4>& Looks()
+{
+    using Kind = GunStyle::Kind;
+    static const std::array<GunLook, 4> looks = {{
+        {"Warden",
+         {Kind::Pistol, {0.13f, 0.13f, 0.15f, 1.0f}, {0.42f, 0.4f, 0.36f, 1.0f}, {0.5f, 0.1f, 0.06f, 1.0f}, 1.0f},
+         0.12f, {0.2f, -0.2f, 0.42f}},
+        {"Hound",
+         {Kind::Pistol, {0.3f, 0.27f, 0.22f, 1.0f}, {0.16f, 0.15f, 0.14f, 1.0f}, {0.75f, 0.58f, 0.2f, 1.0f}, 1.15f},
+         0.12f, {0.2f, -0.2f, 0.4f}},
+        {"Saw",
+         {Kind::MachineGun, {0.18f, 0.2f, 0.16f, 1.0f}, {0.35f, 0.32f, 0.25f, 1.0f}, {0.6f, 0.45f, 0.15f, 1.0f}, 0.9f},
+         0.09f, {0.18f, -0.2f, 0.3f}},
+        {"Lance",
+         {Kind::MachineGun, {0.1f, 0.1f, 0.12f, 1.0f}, {0.5f, 0.5f, 0.52f, 1.0f}, {0.15f, 0.35f, 0.55f, 1.0f}, 1.15f},
+         0.08f, {0.18f, -0.21f, 0.28f}},
+    }};
+    return looks;
+}
+
+const GunLook* FindLook(std::string_view name)
+{
+    const auto& looks = Looks();
+    const auto found = std::find_if(looks.begin(), looks.end(), [name](const GunLook& look) { return look.name == name; });
+    return found != looks.end() ? &*found : nullptr;
+}
 
 Vec3 RestPosition(const Transform& model, std::string_view part)
 {
@@ -35,9 +63,9 @@ Vec3 RestPosition(const Transform& model, std::string_view part)
 }
 
 // Built from the first model made, so that the clips move each part from where the model put it.
-std::shared_ptr<const AnimatorController> BuildController(const GunRecipe& recipe, const Transform& model)
+std::shared_ptr<const AnimatorController> BuildController(const GunLook& look, const GunFigures& gun, const Transform& model)
 {
-    const bool pistol = recipe.style.kind == GunStyle::Kind::Pistol;
+    const bool pistol = look.style.kind == GunStyle::Kind::Pistol;
     const std::string action = pistol ? "Slide" : "Bolt";
     const Vec3 actionRest = RestPosition(model, action);
     const Vec3 magazineRest = RestPosition(model, "Magazine");
@@ -48,7 +76,7 @@ std::shared_ptr<const AnimatorController> BuildController(const GunRecipe& recip
     idle->Track(action).PositionKey(0.0f, actionRest);
     idle->Track("Magazine").PositionKey(0.0f, magazineRest);
 
-    const float f = recipe.fireSeconds;
+    const float f = look.kickSeconds;
     const float kick = pistol ? 7.0f : 3.5f;
     auto fire = std::make_shared<AnimationClip>("fire", f, false);
     fire->Track("")
@@ -63,7 +91,7 @@ std::shared_ptr<const AnimatorController> BuildController(const GunRecipe& recip
         .PositionKey(f * 0.3f, actionRest - Vec3{0.0f, 0.0f, pistol ? 0.045f : 0.03f})
         .PositionKey(f, actionRest);
 
-    const float r = recipe.reloadSeconds;
+    const float r = gun.reloadSeconds;
     const Quat tilt = Quat::Euler(-12.0f, -10.0f, 28.0f);
     const Vec3 dropped = magazineRest - Vec3{0.0f, 0.3f, 0.0f};
     auto reload = std::make_shared<AnimationClip>("reload", r, false);
@@ -90,7 +118,7 @@ std::shared_ptr<const AnimatorController> BuildController(const GunRecipe& recip
         .PositionKey(r, actionRest);
     reload->AddEvent(r, "ReloadFinished");
 
-    auto controller = std::make_shared<AnimatorController>(std::string(recipe.name) + " controller");
+    auto controller = std::make_shared<AnimatorController>(gun.templateName + " controller");
     controller->AddState("Idle", idle);
     controller->AddState("Fire", fire);
     controller->AddState("Reload", reload);
@@ -149,23 +177,23 @@ ParticleEffect& AddCasing(Engine& e, Transform& model, const Vec3& port)
     return cases;
 }
 
-void RegisterGun(Engine& engine, const GunRecipe& recipe, const Template* bullet)
+void RegisterGun(Engine& engine, const GunLook& look, const GunFigures& gun, const Template* bullet)
 {
     auto controller = std::make_shared<std::shared_ptr<const AnimatorController>>();
-    engine.templates().Register(std::string(recipe.name), [recipe, bullet, controller](Engine& e) -> SceneObject& {
-        const bool pistol = recipe.style.kind == GunStyle::Kind::Pistol;
-        SceneObject& root = e.CreateObject(std::string(recipe.name));
+    engine.templates().Register(gun.templateName, [&look, gun, bullet, controller](Engine& e) -> SceneObject& {
+        const bool pistol = look.style.kind == GunStyle::Kind::Pistol;
+        SceneObject& root = e.CreateObject(gun.templateName);
         auto& source = root.AddComponent<SoundSource>();
-        SceneObject& model = GunModels::Build(e, "Model", recipe.style, &root.transform());
+        SceneObject& model = GunModels::Build(e, "Model", look.style, &root.transform());
         if (!*controller) {
-            *controller = BuildController(recipe, model.transform());
+            *controller = BuildController(look, gun, model.transform());
         }
         auto& animator = model.AddComponent<Animator>();
         animator.controller = *controller;
 
         Transform* muzzle = model.transform().FindChild("Muzzle");
         if (muzzle == nullptr) {
-            Log::Error("gun template '" + std::string(recipe.name) + "': the model has no part 'Muzzle'");
+            Log::Error("gun template '" + gun.templateName + "': the model has no part 'Muzzle'");
             muzzle = &model.transform();
         }
         SceneObject& flash = AddMuzzleFlash(e, *muzzle, pistol);
@@ -173,14 +201,15 @@ void RegisterGun(Engine& engine, const GunRecipe& recipe, const Template* bullet
         ParticleEffect& cases = AddCasing(e, model.transform(), port);
 
         GunShooter* shooter = nullptr;
-        if (pistol) {
+        if (gun.automatic) {
+            auto& m = root.AddComponent<MachineGunShooter>();
+            m.gun = &animator;
+            m.secondsBetweenShots = gun.secondsBetweenShots;
+            shooter = &m;
+        } else {
             auto& p = root.AddComponent<PistolShooter>();
             p.pistol = &animator;
             shooter = &p;
-        } else {
-            auto& m = root.AddComponent<MachineGunShooter>();
-            m.gun = &animator;
-            shooter = &m;
         }
         shooter->bullet = bullet;
         shooter->muzzle = muzzle;
@@ -189,33 +218,32 @@ void RegisterGun(Engine& engine, const GunRecipe& recipe, const Template* bullet
         shooter->audioSource = &source;
         shooter->fireClip = pistol ? CombatSounds::PistolShot() : CombatSounds::RifleShot();
         shooter->reloadClip = pistol ? CombatSounds::PistolReload() : CombatSounds::RifleReload();
-        shooter->magazineSize = recipe.magazineSize;
-        shooter->viewOffset = recipe.viewOffset;
+        shooter->magazineSize = gun.magazineSize;
+        shooter->firePower = gun.firePower;
+        shooter->viewOffset = look.viewOffset;
         return root;
     });
 }
 
 } // namespace
 
-void GunTemplates::Register(Engine& engine, const Template* bullet)
+std::vector<std::string> GunTemplates::LookNames()
 {
-    using Kind = GunStyle::Kind;
-    const GunRecipe recipes[] = {
-        {CombatContent::kWarden,
-         {Kind::Pistol, {0.13f, 0.13f, 0.15f, 1.0f}, {0.42f, 0.4f, 0.36f, 1.0f}, {0.5f, 0.1f, 0.06f, 1.0f}, 1.0f},
-         8, 0.12f, 1.1f, {0.2f, -0.2f, 0.42f}},
-        {CombatContent::kHound,
-         {Kind::Pistol, {0.3f, 0.27f, 0.22f, 1.0f}, {0.16f, 0.15f, 0.14f, 1.0f}, {0.75f, 0.58f, 0.2f, 1.0f}, 1.15f},
-         10, 0.12f, 1.0f, {0.2f, -0.2f, 0.4f}},
-        {CombatContent::kSaw,
-         {Kind::MachineGun, {0.18f, 0.2f, 0.16f, 1.0f}, {0.35f, 0.32f, 0.25f, 1.0f}, {0.6f, 0.45f, 0.15f, 1.0f}, 0.9f},
-         30, 0.09f, 1.6f, {0.18f, -0.2f, 0.3f}},
-        {CombatContent::kLance,
-         {Kind::MachineGun, {0.1f, 0.1f, 0.12f, 1.0f}, {0.5f, 0.5f, 0.52f, 1.0f}, {0.15f, 0.35f, 0.55f, 1.0f}, 1.15f},
-         40, 0.08f, 1.8f, {0.18f, -0.21f, 0.28f}},
-    };
-    for (const GunRecipe& recipe : recipes) {
-        RegisterGun(engine, recipe, bullet);
+    std::vector<std::string> names;
+    for (const GunLook& look : Looks()) {
+        names.emplace_back(look.name);
+    }
+    return names;
+}
+
+void GunTemplates::Register(Engine& engine, const Template* bullet, const std::vector<GunFigures>& guns)
+{
+    for (const GunFigures& gun : guns) {
+        if (const GunLook* look = FindLook(gun.look)) {
+            RegisterGun(engine, *look, gun, bullet);
+        } else {
+            Log::Error("gun template '" + gun.templateName + "': no gun look is called '" + gun.look + "'");
+        }
     }
 }
 

@@ -3,19 +3,21 @@
 #include "combat/EnemyAi.h"
 #include "combat/EnemyAttack.h"
 #include "content/Primitives.h"
-#include "content/combat/CombatContent.h"
 #include "content/combat/CombatSounds.h"
 #include "content/combat/MonsterVoice.h"
 #include "content/combat/WindUpSound.h"
 #include "platform/anim/Animator.h"
 #include "platform/audio/SoundSource.h"
 #include "platform/core/Engine.h"
+#include "platform/core/Log.h"
 #include "platform/nav/NavAgent.h"
 #include "platform/physics/CapsuleCollider.h"
 #include "platform/physics/RigidBody.h"
 #include "platform/physics/SphereCollider.h"
 #include "platform/render/MeshRenderer.h"
 
+#include <algorithm>
+#include <array>
 #include <memory>
 #include <string>
 #include <vector>
@@ -46,13 +48,8 @@ struct Rig {
     float headRadius = 0.2f;
     Limb armL, armR, legL, legR;
     float bodyMass = 20.0f;
-    // Monster figures.
-    std::int32_t health = 100;
-    float wanderSpeed = 1.5f;
     bool ragdoll = false;
     float stride = 1.0f;          // seconds of one walking step cycle
-    float attackSeconds = 1.0f;
-    float blowAt = 0.55f;         // into the attack clip; the wind-up runs from its start to here
     float agentRadius = 0.45f;
     const std::vector<std::shared_ptr<const AudioClip>>* growls = nullptr;
     const std::vector<std::shared_ptr<const AudioClip>>* roars = nullptr;
@@ -76,7 +73,7 @@ AnimationTrack& LimbSwing(AnimationClip& clip, const char* part, const Quat& res
         .RotationKey(period, rest * Pitch(s));
 }
 
-std::shared_ptr<const AnimatorController> BuildController(const Rig& rig)
+std::shared_ptr<const AnimatorController> BuildController(const Rig& rig, const MonsterFigures& figures)
 {
     const float w = rig.stride;
     auto walk = std::make_shared<AnimationClip>("walk", w, true);
@@ -107,8 +104,8 @@ std::shared_ptr<const AnimatorController> BuildController(const Rig& rig)
         .PositionKey(r, rig.bodyAt)
         .RotationKey(0.0f, rig.bodyRest * Pitch(12.0f));
 
-    const float a = rig.attackSeconds;
-    const float blow = rig.blowAt;
+    const float a = figures.attackSeconds;
+    const float blow = figures.blowAt;
     auto attack = std::make_shared<AnimationClip>("attack", a, false);
     // The wind-up: arms raised high and the body drawn back, held until the slam at the blow.
     for (const auto& [part, rest] : {std::pair{"ArmL", rig.armL.rest}, std::pair{"ArmR", rig.armR.rest}}) {
@@ -150,7 +147,7 @@ std::shared_ptr<const AnimatorController> BuildController(const Rig& rig)
     death->Track("ArmL").RotationKey(0.0f, rig.armL.rest).RotationKey(1.1f, rig.armL.rest * Pitch(-120.0f));
     death->Track("ArmR").RotationKey(0.0f, rig.armR.rest).RotationKey(1.1f, rig.armR.rest * Pitch(-100.0f));
 
-    auto c = std::make_shared<AnimatorController>(rig.name + " controller");
+    auto c = std::make_shared<AnimatorController>(figures.templateName + " controller");
     c->AddState("Walk", walk);
     c->AddState("Run", run);
     c->AddState("Attack", attack);
@@ -223,14 +220,15 @@ void OutlineSkin(const SceneObject& model, const Rgba& rim)
     }
 }
 
-SceneObject& BuildMonster(Engine& e, const Rig& rig, const std::shared_ptr<const AnimatorController>& controller)
+SceneObject& BuildMonster(Engine& e, const Rig& rig, const MonsterFigures& figures,
+                          const std::shared_ptr<const AnimatorController>& controller)
 {
-    SceneObject& root = e.CreateObject(rig.name);
+    SceneObject& root = e.CreateObject(figures.templateName);
     auto& agent = root.AddComponent<NavAgent>();
-    agent.speed = rig.wanderSpeed;
-    agent.acceleration = 14.0f;
-    agent.angularSpeed = 360.0f;
-    agent.stoppingDistance = 1.4f;
+    agent.speed = figures.wanderSpeed;
+    agent.acceleration = figures.acceleration;
+    agent.angularSpeed = figures.turnSpeed;
+    agent.stoppingDistance = figures.stoppingDistance;
     agent.radius = rig.agentRadius;
     agent.height = rig.headAt.y + rig.headRadius;
     auto& voice = root.AddComponent<SoundSource>();
@@ -245,10 +243,11 @@ SceneObject& BuildMonster(Engine& e, const Rig& rig, const std::shared_ptr<const
     auto& animator = model.AddComponent<Animator>();
     animator.controller = controller;
     auto& claws = model.AddComponent<EnemyAttack>();
-    claws.killRange = 3.0f;
+    claws.killRange = figures.reach;
+    claws.blowDamage = figures.blowDamage;
     claws.voice = &voice;
     claws.windUpSound = rig.windUp;
-    claws.windUpSeconds = rig.blowAt - kWindUpEventAt;
+    claws.windUpSeconds = figures.blowAt - kWindUpEventAt;
 
     SceneObject& body = Part(e, "Body", "MonsterBody", model.transform(), rig.bodyAt, rig.bodyRest, rig.bodyMass);
     auto& torso = body.AddComponent<CapsuleCollider>();
@@ -295,16 +294,20 @@ SceneObject& BuildMonster(Engine& e, const Rig& rig, const std::shared_ptr<const
     calls.chasingCalls = *rig.roars;
     calls.steps = *rig.steps;
     calls.stepVolume = rig.stepVolume;
-    mind.agentSpeed = rig.wanderSpeed;
+    mind.agentSpeed = figures.wanderSpeed;
+    mind.chaseSpeedMin = figures.chaseSpeedMin;
+    mind.chaseSpeedMax = figures.chaseSpeedMax;
+    mind.attackRange = figures.noticeRange;
+    mind.killRange = figures.reach;
     mind.ragdoll = rig.ragdoll;
-    mind.health = rig.health;
+    mind.health = figures.health;
     return root;
 }
 
 Rig Ghoul()
 {
     Rig rig;
-    rig.name = std::string(CombatContent::kGhoul);
+    rig.name = "Ghoul";
     rig.skin = {{0.36f, 0.42f, 0.34f, 1.0f}, SurfaceTexture::Noise, 7.0f, {0.0f, 0.0f, 0.0f, 1.0f}};
     rig.hide = {{0.22f, 0.25f, 0.2f, 1.0f}, SurfaceTexture::Noise, 9.0f, {0.0f, 0.0f, 0.0f, 1.0f}};
     rig.eyes = {0.85f, 1.0f, 0.3f, 1.0f};
@@ -320,12 +323,8 @@ Rig Ghoul()
     rig.legL = {{-0.15f, 0.72f, 0.0f}, 0.09f, 0.72f, Pitch(8.0f)};
     rig.legR = {{0.15f, 0.72f, 0.0f}, 0.09f, 0.72f, Pitch(8.0f)};
     rig.bodyMass = 20.0f;
-    rig.health = 100;
-    rig.wanderSpeed = 1.6f;
     rig.ragdoll = true;
     rig.stride = 1.0f;
-    rig.attackSeconds = 1.2f;
-    rig.blowAt = 0.72f;
     rig.windUp = WindUpSound::Ghoul();
     rig.agentRadius = 0.45f;
     rig.growls = &CombatSounds::GhoulGrowls();
@@ -338,7 +337,7 @@ Rig Ghoul()
 Rig Brute()
 {
     Rig rig;
-    rig.name = std::string(CombatContent::kBrute);
+    rig.name = "Brute";
     rig.skin = {{0.42f, 0.1f, 0.08f, 1.0f}, SurfaceTexture::Noise, 6.0f, {0.0f, 0.0f, 0.0f, 1.0f}};
     rig.hide = {{0.2f, 0.05f, 0.05f, 1.0f}, SurfaceTexture::Noise, 8.0f, {0.0f, 0.0f, 0.0f, 1.0f}};
     rig.eyes = {1.0f, 0.55f, 0.1f, 1.0f};
@@ -354,12 +353,8 @@ Rig Brute()
     rig.legL = {{-0.22f, 0.82f, 0.0f}, 0.14f, 0.8f, Quat::Identity()};
     rig.legR = {{0.22f, 0.82f, 0.0f}, 0.14f, 0.8f, Quat::Identity()};
     rig.bodyMass = 45.0f;
-    rig.health = 200;
-    rig.wanderSpeed = 1.2f;
     rig.ragdoll = false;
     rig.stride = 1.3f;
-    rig.attackSeconds = 1.6f;
-    rig.blowAt = 0.9f;
     rig.windUp = WindUpSound::Brute();
     rig.agentRadius = 0.6f;
     rig.growls = &CombatSounds::BruteGrowls();
@@ -370,18 +365,47 @@ Rig Brute()
     return rig;
 }
 
-void RegisterMonster(Engine& engine, const Rig& rig)
+const std::array<Rig, 2>& Rigs()
 {
-    const std::shared_ptr<const AnimatorController> controller = BuildController(rig);
-    engine.templates().Register(rig.name, [rig, controller](Engine& e) -> SceneObject& { return BuildMonster(e, rig, controller); });
+    static const std::array<Rig, 2> rigs = {Ghoul(), Brute()};
+    return rigs;
+}
+
+const Rig* FindRig(std::string_view name)
+{
+    const auto& rigs = Rigs();
+    const auto found = std::find_if(rigs.begin(), rigs.end(), [name](const Rig& rig) { return rig.name == name; });
+    return found != rigs.end() ? &*found : nullptr;
+}
+
+void RegisterMonster(Engine& engine, const Rig& rig, const MonsterFigures& figures)
+{
+    const std::shared_ptr<const AnimatorController> controller = BuildController(rig, figures);
+    engine.templates().Register(figures.templateName, [&rig, figures, controller](Engine& e) -> SceneObject& {
+        return BuildMonster(e, rig, figures, controller);
+    });
 }
 
 } // namespace
 
-void MonsterTemplates::Register(Engine& engine)
+std::vector<std::string> MonsterTemplates::RigNames()
 {
-    RegisterMonster(engine, Ghoul());
-    RegisterMonster(engine, Brute());
+    std::vector<std::string> names;
+    for (const Rig& rig : Rigs()) {
+        names.push_back(rig.name);
+    }
+    return names;
+}
+
+void MonsterTemplates::Register(Engine& engine, const std::vector<MonsterFigures>& monsters)
+{
+    for (const MonsterFigures& figures : monsters) {
+        if (const Rig* rig = FindRig(figures.rig)) {
+            RegisterMonster(engine, *rig, figures);
+        } else {
+            Log::Error("monster template '" + figures.templateName + "': no monster rig is called '" + figures.rig + "'");
+        }
+    }
 }
 
 } // namespace zv

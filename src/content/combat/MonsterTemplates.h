@@ -1,13 +1,21 @@
 #pragma once
 
+#include "content/combat/MonsterFigures.h"
+
+#include <string>
+#include <vector>
+
 namespace zv {
 
 class Engine;
 
-// The monsters: a hunched ghoul that falls as a ragdoll and a bulky brute that plays its death.
+// The monsters of monsters.json: each wears one of the rigs below (a body of tagged, struck parts
+// with its animation clips, voice and steps) and lives, moves and strikes by its figures.
 class MonsterTemplates {
 public:
-    static void Register(Engine& engine);
+    // The rigs a monster may name, each made in code.
+    static std::vector<std::string> RigNames();
+    static void Register(Engine& engine, const std::vector<MonsterFigures>& monsters);
 };
 
 } // namespace zv
