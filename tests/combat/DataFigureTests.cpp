@@ -10,7 +10,7 @@
 #include "content/MonsterFileLoader.h"
 #include "content/menu/MenuScene.h"
 #include "faults/TempFolder.h"
-#include "level/ProgressKeys.h"
+#include "game/ProgressKeys.h"
 #include "platform/anim/Animator.h"
 #include "platform/nav/NavAgent.h"
 
