@@ -12,6 +12,9 @@
 #include "platform/core/Log.h"
 #include "platform/prefs/PreferenceStore.h"
 #include "platform/audio/SdlAudioOutput.h"
+#include "platform/input/Input.h"
+#include "platform/input/SdlGameControllers.h"
+#include "platform/input/VirtualGamepad.h"
 #include "platform/render/gl/Window.h"
 #include "platform/runtime/EngineSetup.h"
 #include "platform/services/DesktopAddressOpener.h"
@@ -131,6 +134,9 @@ int GameApp::Run(const LaunchOptions& options)
     engine.app.platform = options.android ? Platform::Android : Platform::Desktop;
     EngineSetup::AddStandardSystems(engine, window != nullptr && !options.headless ? std::make_unique<SdlAudioOutput>()
                                                                                      : nullptr);
+    if (window != nullptr) {
+        engine.AddSystem(std::make_unique<SdlGameControllers>(*engine.FindSystem<Input>()));
+    }
     GameContent::RegisterTemplates(engine);
     std::unique_ptr<GameContext> context;
     try {
@@ -176,6 +182,19 @@ int GameApp::Run(const LaunchOptions& options)
 
     GameContent::RegisterScenes(engine, *context);
     std::unique_ptr<Pilot> pilot;
+    std::unique_ptr<VirtualGamepad> pad;
+    if (options.pad && (!options.autoplay || window == nullptr)) {
+        err_ << "zorvane: --pad is for the pilot in a window; add --autoplay, and a display or --screenshot\n";
+        return kBadInput;
+    }
+    if (options.pad) {
+        std::string error;
+        pad = VirtualGamepad::Attach(error);
+        if (pad == nullptr) {
+            err_ << "zorvane: --pad: " << error << '\n';
+            return 1;
+        }
+    }
     if (options.autoplay) {
         PilotOptions flight;
         flight.firstLevel = options.levels ? options.levels->first : context->levels.front().scene;
@@ -183,6 +202,7 @@ int GameApp::Run(const LaunchOptions& options)
         flight.name = options.name;
         flight.report = &out_;
         flight.pace = options.pace;
+        flight.pad = pad.get();
         if (context->Level(flight.firstLevel) == nullptr || context->Level(flight.lastLevel) == nullptr) {
             err_ << "zorvane: --levels " << flight.firstLevel << "-" << flight.lastLevel
                  << ": expected scene numbers of level files\n";

@@ -49,7 +49,9 @@ std::string_view LaunchOptions::Usage()
            "  --levels A-B       the level scenes the pilot plays (default: all of them)\n"
            "  --name NAME        the leaderboard name the pilot submits\n"
            "  --pace PACE        perfect (default): the pilot reads the game and aims at once; human: it\n"
-           "                     sees, hears, reacts, turns and aims only as a person could\n";
+           "                     sees, hears, reacts, turns and aims only as a person could\n"
+           "  --pad              in a window, the pilot plays the levels through a virtual game controller\n"
+           "                     (sticks, triggers, buttons) instead of touches, keys and mouse\n";
 }
 
 LaunchOptions::Result LaunchOptions::Parse(std::span<const std::string_view> arguments)
@@ -112,6 +114,8 @@ LaunchOptions::Result LaunchOptions::Parse(std::span<const std::string_view> arg
                 ok = false;
             }
             o.pace = value == "human" ? PilotPace::Human : PilotPace::Perfect;
+        } else if (argument == "--pad") {
+            ok = flag(o.pad);
         } else if (argument == "--name") {
             ok = takeValue(value);
             o.name = value;

@@ -29,6 +29,7 @@ struct LaunchOptions {
     std::optional<std::pair<int, int>> levels;  // the range of level scenes the pilot plays
     std::string name;           // the leaderboard name the pilot submits
     PilotPace pace = PilotPace::Perfect;  // how the pilot fights
+    bool pad = false;           // the pilot plays a level through a virtual game controller
     std::optional<std::uint64_t> seed;
     std::string dataDir;
     std::string assetsDir;

@@ -1,11 +1,13 @@
 #include "app/WindowLoop.h"
 
+#include "app/AppLifecycle.h"
 #include "app/BrightnessProbe.h"
 #include "app/pilot/Pilot.h"
 
 #include "level/PauseController.h"
 #include "platform/core/Engine.h"
 #include "platform/input/Input.h"
+#include "platform/input/SdlGameControllers.h"
 #include "platform/input/SdlInputSource.h"
 #include "platform/render/gl/Renderer.h"
 #include "platform/render/gl/Window.h"
@@ -47,12 +49,27 @@ WindowLoop::Result WindowLoop::Run(Engine& engine, Window& window, std::optional
     }
     Input& input = *engine.FindSystem<Input>();
     SdlInputSource source = window.MakeInputSource(input);
+    AppLifecycle lifecycle(engine, &renderer);
+    source.SetLifecycleListener(&lifecycle);
+    source.SetControllers(engine.FindSystem<SdlGameControllers>());
     const bool fixedFrames = !screenshot.empty() || pilot != nullptr;
 
     auto last = std::chrono::steady_clock::now();
     while (!engine.QuitRequested() && (!frames || result.framesRun < *frames) && (pilot == nullptr || !pilot->Done())) {
-        if (!window.PumpEvents(&source)) {
+        // Before the events are read, so what the pilot does on a virtual pad reaches this frame.
+        if (pilot != nullptr) {
+            pilot->BeforeFrame(kFixedFrame);  // it captures the pointer itself
+        }
+        if (!window.PumpEvents(&source) || source.QuitRequested()) {
             break;
+        }
+        if (source.InBackground()) {
+            // Nothing is stepped or drawn until the app is back.
+            source.WaitWhileInBackground();
+            if (source.QuitRequested()) {
+                break;
+            }
+            last = std::chrono::steady_clock::now();
         }
         const auto now = std::chrono::steady_clock::now();
         const float elapsed = std::chrono::duration<float>(now - last).count();
@@ -60,9 +77,6 @@ WindowLoop::Result WindowLoop::Run(Engine& engine, Window& window, std::optional
         const Vec2 size = window.DrawableSize();
         input.SetScreenSize(static_cast<int>(size.x), static_cast<int>(size.y));
         const float frame = fixedFrames ? kFixedFrame : std::min(elapsed, kLongestFrame);
-        if (pilot != nullptr) {
-            pilot->BeforeFrame(frame);  // it captures the pointer itself
-        }
         engine.RunFrame(frame);
         if (pilot == nullptr) {
             FollowPlayWithPointer(engine, input);

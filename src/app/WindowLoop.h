@@ -12,6 +12,7 @@ class Window;
 
 // Runs the engine in the game's window: SDL events into the input, frames timed by the clock (a
 // stall is capped), the mouse captured for looking while a level is being played and not paused.
+// In the background (or minimised) it sleeps on the event queue: no frame is stepped or drawn.
 class WindowLoop {
 public:
     struct Result {

@@ -1,6 +1,8 @@
 #include "combat/ExplosionBehaviour.h"
 
 #include "combat/EnemyAi.h"
+#include "level/InteractionController.h"
+#include "level/RumbleCues.h"
 #include "platform/core/Engine.h"
 #include "platform/physics/SphereCollider.h"
 
@@ -13,6 +15,13 @@ void ExplosionBehaviour::OnCreate()
 {
     if (collider == nullptr) {
         collider = object().GetComponent<SphereCollider>();
+    }
+}
+
+void ExplosionBehaviour::OnStart()
+{
+    if (const InteractionController* player = InteractionController::Instance) {
+        RumbleCues::Explosion(engine(), Vec3::Distance(transform().Position(), player->playerPosition));
     }
 }
 

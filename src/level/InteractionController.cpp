@@ -1,8 +1,9 @@
 #include "level/InteractionController.h"
 
+#include "game/ProgressKeys.h"
 #include "level/AudioManager.h"
 #include "level/Door.h"
-#include "game/ProgressKeys.h"
+#include "level/RumbleCues.h"
 #include "level/UIManager.h"
 #include "platform/anim/Animator.h"
 #include "platform/anim/Sequence.h"
@@ -128,6 +129,7 @@ void InteractionController::GetDamage(std::int32_t damage)
     const float quotient = HP_ > 0.0f ? damageBloodAmount * amount / HP_ : (HP_ == 0.0f ? 1.0f : 0.0f);
     BloodOverlay::splashIntensity += std::clamp(quotient, 0.0f, 1.0f);
     HP_ -= amount;
+    RumbleCues::Blow(engine());
     SetFloorIntensity();
     if (UIManager::Instance != nullptr) {
         UIManager::Instance->UpdateHealth(HP_);

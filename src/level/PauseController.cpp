@@ -31,6 +31,11 @@ void PauseController::OnFrame()
         Pause();
         return;
     }
+    // A game controller's Start pauses and resumes on every platform.
+    if (input_->PadButtonDown(PadButton::Start)) {
+        TogglePause();
+        return;
+    }
     // On a phone Escape is the back key, which keeps its own rules.
     if (engine().app.platform == Platform::Desktop && input_->KeyDown(Key::Escape)) {
         TogglePause();

@@ -10,10 +10,10 @@ namespace zv {
 class Input;
 class SceneObject;
 
-// Holds the level where it is. Escape on a desktop, the HUD's pause control and losing the window's
-// focus pause it: the engine's game clock stands still, sounds hold, and the pause panel shows. A
-// level already won or lost is never paused: its end panel is up. It runs while paused, so Escape
-// resumes. The level's player settings are loaded, and applied, when it is created.
+// Holds the level where it is. Escape on a desktop, a game controller's Start, the HUD's pause
+// control and losing the window's focus pause it: the engine's game clock stands still, sounds hold,
+// and the pause panel shows. A level already won or lost is never paused: its end panel is up. It
+// runs while paused, so Escape or Start resumes. The level's player settings are loaded, and applied, when it is created.
 class PauseController : public Component {
 public:
     static inline PauseController* Instance = nullptr;

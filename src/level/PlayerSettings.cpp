@@ -2,6 +2,7 @@
 
 #include "platform/audio/AudioSystem.h"
 #include "platform/core/Engine.h"
+#include "platform/input/Rumble.h"
 #include "platform/input/TouchControls.h"
 #include "platform/prefs/PreferenceStore.h"
 
@@ -19,6 +20,7 @@ PlayerSettings::PlayerSettings(Engine& engine)
     : prefs_(engine.FindSystem<PreferenceStore>()),
       controls_(engine.FindSystem<TouchControls>()),
       mixer_(nullptr),
+      rumble_(engine.FindSystem<Rumble>()),
       keys_(engine.app.identifier)
 {
     if (AudioSystem* audio = engine.FindSystem<AudioSystem>()) {
@@ -36,6 +38,7 @@ PlayerSettings PlayerSettings::Load(Engine& engine)
     settings.musicVolume_ = settings.ReadFloat(settings.keys_.musicVolume, kMusicVolume);
     settings.ApplyLook();
     settings.ApplyVolumes();
+    settings.ApplyVibration();
     return settings;
 }
 
@@ -70,6 +73,13 @@ void PlayerSettings::SetMusicVolume(float volume)
 {
     musicVolume_ = StoreInRange(keys_.musicVolume, kMusicVolume, volume);
     ApplyVolumes();
+}
+
+void PlayerSettings::ApplyVibration() const
+{
+    if (rumble_ != nullptr) {
+        rumble_->SetEnabled(prefs_ != nullptr && prefs_->GetInt(keys_.vibration) == 1);
+    }
 }
 
 float PlayerSettings::ReadFloat(const std::string& key, const Range& range) const

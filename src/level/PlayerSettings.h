@@ -7,10 +7,12 @@ namespace zv {
 class Engine;
 class Mixer;
 class PreferenceStore;
+class Rumble;
 class TouchControls;
 
 // The player's own settings: look sensitivity for touch and for the mouse, inverted vertical look,
-// and the volumes of effects and music. Each setter keeps its value in range, stores it at once and
+// and the volumes of effects and music; and the menu's vibration switch, read here so that the
+// rumble follows it. Each setter keeps its value in range, stores it at once and
 // applies it at once to the controls and the mixer. Every scene loads them when it starts, so a
 // change in the menu holds in the level and the other way round. Without a preference store the
 // settings still apply, for this run only.
@@ -55,10 +57,13 @@ private:
     float StoreInRange(const std::string& key, const Range& range, float value) const;
     void ApplyLook() const;
     void ApplyVolumes() const;
+    // "Vibration" holds 1 when on; anything else is off.
+    void ApplyVibration() const;
 
     PreferenceStore* prefs_;
     TouchControls* controls_;
     Mixer* mixer_;
+    Rumble* rumble_;
     ProgressKeys keys_;
 
     float touchSensitivity_ = kSensitivity.fallback;

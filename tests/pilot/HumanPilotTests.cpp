@@ -167,7 +167,7 @@ protected:
 
     void Frame()
     {
-        hands.BeginFrame();
+        hands.BeginFrame(kFrame);
         pilot.Update(kFrame);
         world.engine.RunFrame(kFrame);
         const float yaw = Controller().Yaw();

@@ -12,6 +12,7 @@
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/input/Input.h"
+#include "platform/input/TouchControls.h"
 #include "platform/prefs/PreferenceStore.h"
 
 #include <algorithm>
@@ -43,7 +44,7 @@ Input& InputOf(Engine& engine)
 Pilot::Pilot(Engine& engine, PilotOptions options)
     : engine_(engine),
       options_(std::move(options)),
-      hands_(std::make_unique<PilotHands>(InputOf(engine))),
+      hands_(std::make_unique<PilotHands>(InputOf(engine), options_.pad, engine.FindSystem<TouchControls>())),
       menu_(std::make_unique<MenuPilot>(engine, *hands_, options_.name)),
       level_(options_.pace == PilotPace::Human ? std::unique_ptr<LevelPlay>(std::make_unique<HumanPilot>(engine, *hands_))
                                                : std::make_unique<LevelPilot>(engine, *hands_)),
@@ -87,7 +88,13 @@ void Pilot::BeforeFrame(float frameSeconds)
     if (done_) {
         return;
     }
-    hands_->BeginFrame();
+    hands_->BeginFrame(frameSeconds);
+    Steer(frameSeconds);
+    hands_->Commit();
+}
+
+void Pilot::Steer(float frameSeconds)
+{
     if (engine_.SceneLoadPending()) {
         return;
     }

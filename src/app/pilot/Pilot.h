@@ -15,6 +15,7 @@ class LevelPlay;
 class MenuPilot;
 class PilotHands;
 class UIManager;
+class VirtualGamepad;
 
 struct PilotOptions {
     int firstLevel = 1;              // scene numbers of the range to play (--levels A-B)
@@ -23,6 +24,8 @@ struct PilotOptions {
     int maxAttemptsPerLevel = 5;     // a lost level is retried up to this many times
     std::ostream* report = nullptr;  // where the summary lines go (std::cout in the program)
     PilotPace pace = PilotPace::Perfect;
+    // When given, the levels are played on this pad (it outlives the pilot); the panels are still tapped.
+    VirtualGamepad* pad = nullptr;
 };
 
 // The autoplay pilot: plays the menu and a range of levels through injected touches, keys and mouse
@@ -44,6 +47,7 @@ public:
     int ExitStatus() const;
 
 private:
+    void Steer(float frameSeconds);
     void InMenu(float frameSeconds);
     void ResumeFromThePanel();
     void InLevel(UIManager& outcome, float frameSeconds);

@@ -158,7 +158,25 @@ void Input::ReleaseAll()
     mouseTouchLive_ = false;
     keys_.ReleaseAll();
     mouseButtons_.ReleaseAll();
+    ReleasePad();
 }
+
+void Input::ReleasePad()
+{
+    padButtons_.ReleaseAll();
+    padAxes_.fill(0.0f);
+}
+
+void Input::InjectPadButton(PadButton button, bool down)
+{
+    if (down) {
+        padButtons_.Press(PadIndex(button));
+    } else {
+        padButtons_.Release(PadIndex(button));
+    }
+}
+
+void Input::InjectPadAxis(PadAxis axis, float value) { padAxes_[PadIndex(axis)] = std::clamp(value, -1.0f, 1.0f); }
 
 void Input::LoseFocus()
 {
@@ -200,8 +218,9 @@ Touch Input::Report(RawTouch& raw)
     return touch;
 }
 
-void Input::BeginFrame(float /*unscaledDelta*/)
+void Input::BeginFrame(float unscaledDelta)
 {
+    frameSeconds_ = unscaledDelta;
     DropReportedEnds();
     touchCount_ = rawCount_;
     primaryTouch_ = -1;
@@ -217,6 +236,7 @@ void Input::BeginFrame(float /*unscaledDelta*/)
     pendingFocusLost_ = false;
     keys_.Advance();
     mouseButtons_.Advance();
+    padButtons_.Advance();
     mouseDelta_ = pendingMouseDelta_;
     pendingMouseDelta_ = {};
 

@@ -4,6 +4,8 @@
 #include "platform/core/Vec2.h"
 #include "platform/input/ButtonStates.h"
 #include "platform/input/Key.h"
+#include "platform/input/PadAxis.h"
+#include "platform/input/PadButton.h"
 #include "platform/input/ScreenRect.h"
 #include "platform/input/Touch.h"
 
@@ -50,6 +52,17 @@ public:
     Vec2 MouseDelta() const { return mouseDelta_; }
     Vec2 MousePosition() const { return mousePosition_; }
 
+    // Game controllers, merged: the buttons of every connected pad, and the axes as the last moved
+    // pad left them.
+    bool PadButtonDown(PadButton b) const { return padButtons_.Down(PadIndex(b)); }
+    bool PadButtonHeld(PadButton b) const { return padButtons_.Held(PadIndex(b)); }
+    bool PadButtonUp(PadButton b) const { return padButtons_.Up(PadIndex(b)); }
+    float PadAxisValue(PadAxis axis) const { return padAxes_[PadIndex(axis)]; }
+    Vec2 PadStick(PadAxis xAxis, PadAxis yAxis) const { return {PadAxisValue(xAxis), PadAxisValue(yAxis)}; }
+    int PadsConnected() const { return padsConnected_; }
+    // Seconds of the frame BeginFrame was given, unscaled.
+    float FrameSeconds() const { return frameSeconds_; }
+
     // UTF-8 typed since the last frame.
     std::string_view TypedText() const { return {frameText_.data(), frameTextLength_}; }
 
@@ -61,7 +74,8 @@ public:
     // The screen less its insets, never smaller than a pixel.
     ScreenRect SafeArea() const;
 
-    // True in the frame after the window lost the keyboard focus or the app went to the background.
+    // True in the frame after the window lost the keyboard focus, the app went to the background or the
+    // game controller in use was unplugged.
     bool FocusLost() const { return focusLost_; }
 
     // Decides, for a touch that begins at a point, whether the UI takes it.
@@ -84,6 +98,11 @@ public:
     void InjectMouseButton(MouseButton button, bool down, Vec2 position);
     void InjectMouseMotion(Vec2 position, Vec2 delta);
     void InjectText(std::string_view utf8);
+    void InjectPadButton(PadButton button, bool down);
+    void InjectPadAxis(PadAxis axis, float value);
+    void SetPadsConnected(int count) { padsConnected_ = count; }
+    // Every pad button let go and every axis at rest: a pad went away.
+    void ReleasePad();
 
 private:
     enum class Ending : std::uint8_t { None, Ended, Cancelled };
@@ -105,6 +124,8 @@ private:
 
     static constexpr std::size_t KeyIndex(Key key) { return static_cast<std::size_t>(key); }
     static constexpr std::size_t ButtonIndex(MouseButton b) { return static_cast<std::size_t>(b); }
+    template <class E>
+    static constexpr std::size_t PadIndex(E e) { return static_cast<std::size_t>(e); }
 
     RawTouch* FindLiveRaw(TouchId id);
     void EndRaw(TouchId id, Vec2 position, Ending ending);
@@ -119,6 +140,10 @@ private:
 
     ButtonStates<static_cast<std::size_t>(Key::Count)> keys_;
     ButtonStates<static_cast<std::size_t>(MouseButton::Count)> mouseButtons_;
+    ButtonStates<static_cast<std::size_t>(PadButton::Count)> padButtons_;
+    std::array<float, static_cast<std::size_t>(PadAxis::Count)> padAxes_{};
+    int padsConnected_ = 0;
+    float frameSeconds_ = 0.0f;
     Vec2 mousePosition_;
     Vec2 pendingMouseDelta_;
     Vec2 mouseDelta_;

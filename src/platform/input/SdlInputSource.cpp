@@ -1,6 +1,8 @@
 #include "platform/input/SdlInputSource.h"
 
+#include "platform/input/AppLifecycleListener.h"
 #include "platform/input/Input.h"
+#include "platform/input/SdlGameControllers.h"
 
 #include <SDL.h>
 
@@ -85,8 +87,68 @@ bool TranslateMouseButton(Uint8 sdlButton, MouseButton& out)
 
 } // namespace
 
+void SdlInputSource::GoToBackground()
+{
+    if (inBackground_) {
+        return;
+    }
+    inBackground_ = true;
+    input_.LoseFocus();
+    if (lifecycle_ != nullptr) {
+        lifecycle_->EnteredBackground();
+    }
+}
+
+void SdlInputSource::ComeToForeground()
+{
+    if (!inBackground_) {
+        return;
+    }
+    inBackground_ = false;
+    if (lifecycle_ != nullptr) {
+        lifecycle_->EnteredForeground();
+    }
+}
+
+void SdlInputSource::WaitWhileInBackground()
+{
+    SDL_Event event;
+    while (inBackground_ && !quitRequested_ && SDL_WaitEvent(&event) != 0) {
+        Handle(event);
+    }
+}
+
+void SdlInputSource::HandleWindowEvent(const SDL_Event& event)
+{
+    switch (event.window.event) {
+    case SDL_WINDOWEVENT_SIZE_CHANGED:
+        Resize(event.window.data1, event.window.data2);
+        return;
+    case SDL_WINDOWEVENT_FOCUS_LOST:
+        input_.LoseFocus();  // the releases go to another window; keys must not stay held
+        return;
+    case SDL_WINDOWEVENT_MINIMIZED:
+    case SDL_WINDOWEVENT_HIDDEN:
+        GoToBackground();
+        return;
+    case SDL_WINDOWEVENT_RESTORED:
+    case SDL_WINDOWEVENT_MAXIMIZED:
+    case SDL_WINDOWEVENT_SHOWN:
+        ComeToForeground();
+        return;
+    case SDL_WINDOWEVENT_CLOSE:
+        quitRequested_ = true;
+        return;
+    default:
+        return;
+    }
+}
+
 void SdlInputSource::Handle(const SDL_Event& event)
 {
+    if (controllers_ != nullptr && controllers_->Handle(event)) {
+        return;
+    }
     switch (event.type) {
     case SDL_FINGERDOWN:
     case SDL_FINGERMOTION:
@@ -135,14 +197,29 @@ void SdlInputSource::Handle(const SDL_Event& event)
         input_.InjectText(std::string_view(event.text.text));
         return;
     case SDL_WINDOWEVENT:
-        if (event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
-            Resize(event.window.data1, event.window.data2);
-        } else if (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
-            input_.LoseFocus();  // the releases go to another window; keys must not stay held
-        }
+        HandleWindowEvent(event);
         return;
     case SDL_APP_WILLENTERBACKGROUND:
-        input_.LoseFocus();
+    case SDL_APP_DIDENTERBACKGROUND:
+        GoToBackground();
+        return;
+    case SDL_APP_WILLENTERFOREGROUND:
+    case SDL_APP_DIDENTERFOREGROUND:
+        ComeToForeground();
+        return;
+    case SDL_APP_LOWMEMORY:
+        if (lifecycle_ != nullptr) {
+            lifecycle_->LowMemory();
+        }
+        return;
+    case SDL_APP_TERMINATING:
+        quitRequested_ = true;
+        if (lifecycle_ != nullptr) {
+            lifecycle_->Terminating();
+        }
+        return;
+    case SDL_QUIT:
+        quitRequested_ = true;
         return;
     default:
         return;

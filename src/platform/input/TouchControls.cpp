@@ -1,6 +1,7 @@
 #include "platform/input/TouchControls.h"
 
 #include "platform/input/Input.h"
+#include "platform/input/PadMapping.h"
 
 #include <algorithm>
 
@@ -164,8 +165,30 @@ void TouchControls::AddDesktopControls(ControlState& out) const
     out.zoomPressed = out.zoomPressed || input_.MouseButtonDown(MouseButton::Right);
     out.reloadPressed = out.reloadPressed || input_.KeyDown(Key::R);
     out.torchPressed = out.torchPressed || input_.KeyDown(Key::F);
-    out.usePressed = input_.KeyDown(Key::E);
+    out.usePressed = out.usePressed || input_.KeyDown(Key::E);
     out.sprint = out.sprint || input_.KeyHeld(Key::Shift);
+}
+
+void TouchControls::AddPadControls(ControlState& out)
+{
+    const Vec2 move = PadMapping::RadialDeadZone(input_.PadStick(PadAxis::LeftX, PadAxis::LeftY), PadMapping::kMoveDeadZone);
+    if (input_.PadButtonDown(PadButton::LeftStick)) {
+        padSprint_ = !padSprint_;
+    }
+    padSprint_ = padSprint_ && move != Vec2{};
+    out.move += move;
+    out.sprint = out.sprint || padSprint_;
+
+    const Vec2 look = PadMapping::RadialDeadZone(input_.PadStick(PadAxis::RightX, PadAxis::RightY), PadMapping::kLookDeadZone);
+    out.lookDegrees += Look(look * (PadMapping::kLookDegreesPerSecond * input_.FrameSeconds()), touchSensitivity);
+
+    padFireHeld_ = PadMapping::TriggerHeld(input_.PadAxisValue(PadAxis::RightTrigger), padFireHeld_);
+    const bool zoomWasHeld = padZoomHeld_;
+    padZoomHeld_ = PadMapping::TriggerHeld(input_.PadAxisValue(PadAxis::LeftTrigger), padZoomHeld_);
+    out.zoomPressed = out.zoomPressed || (padZoomHeld_ && !zoomWasHeld);
+    out.reloadPressed = out.reloadPressed || input_.PadButtonDown(PadButton::X);
+    out.torchPressed = out.torchPressed || input_.PadButtonDown(PadButton::Y);
+    out.usePressed = out.usePressed || input_.PadButtonDown(PadButton::A);
 }
 
 void TouchControls::Update()
@@ -175,6 +198,9 @@ void TouchControls::Update()
     ControlState out;
     if (!enabled) {
         ReleaseAll();
+        padFireHeld_ = false;
+        padZoomHeld_ = false;
+        padSprint_ = false;
         out.fireUp = wasFiring;
         state_ = out;
         return;
@@ -217,10 +243,11 @@ void TouchControls::Update()
         out.sprint = stick_.atRim;
     }
     AddDesktopControls(out);
+    AddPadControls(out);
     out.move = ClampedToUnitLength(out.move);
 
     const bool mouseFiring = input_.PointerCaptured() && input_.MouseButtonHeld(MouseButton::Left);
-    out.fireHeld = buttonOwners_[Index(ControlButton::Fire)].active || mouseFiring;
+    out.fireHeld = buttonOwners_[Index(ControlButton::Fire)].active || mouseFiring || padFireHeld_;
     out.fireDown = out.fireHeld && !wasFiring;
     out.fireUp = !out.fireHeld && wasFiring;
     state_ = out;

@@ -17,7 +17,7 @@ class Input;
 enum class ControlButton : std::uint8_t { Fire, Zoom, Torch, Reload, Count };
 
 // The first-person on-screen controls: a virtual stick on the left, a look drag on the right, and
-// buttons; on a desktop also keys and the captured mouse. Add it after Input: each frame it reads the
+// buttons; on a desktop also keys and the captured mouse; and any game controller (PadMapping). Add it after Input: each frame it reads the
 // new input and publishes one ControlState. The renderer only reads the stick and the buttons to draw them.
 class TouchControls final : public EngineSystem {
 public:
@@ -58,6 +58,7 @@ public:
     float touchLookDegreesPerHeight = 180.0f;   // a drag across the whole shorter side
     float mouseLookDegreesPerPixel = 0.15f;
     // The player's settings: they scale touch and mouse look apart, and may turn vertical look over.
+    // A game controller's look follows the touch sensitivity: both are thumbs.
     float touchSensitivity = 1.0f;
     float mouseSensitivity = 1.0f;
     bool invertLook = false;
@@ -93,6 +94,7 @@ private:
     void RestStick();
     Vec2 Look(Vec2 degrees, float sensitivity) const;
     void AddDesktopControls(ControlState& out) const;
+    void AddPadControls(ControlState& out);
 
     const Input& input_;
     ScreenRect safeArea_;
@@ -103,6 +105,9 @@ private:
     Owner lookOwner_;
     Stick stick_;
     ControlState state_;
+    bool padFireHeld_ = false;
+    bool padZoomHeld_ = false;
+    bool padSprint_ = false;  // latched by a press of the left stick until it comes back to rest
 };
 
 } // namespace zv

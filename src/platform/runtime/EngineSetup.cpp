@@ -13,6 +13,7 @@
 #include "platform/render/QualitySettings.h"
 #include "platform/runtime/PressDispatcher.h"
 #include "platform/runtime/UiInputBridge.h"
+#include "platform/ui/UiPadNavigator.h"
 #include "platform/ui/UiSystem.h"
 
 namespace zv {
@@ -22,7 +23,8 @@ void EngineSetup::AddStandardSystems(Engine& engine, std::unique_ptr<AudioOutput
     Input& input = engine.AddSystem(std::make_unique<Input>());
     UiSystem& ui = engine.AddSystem(std::make_unique<UiSystem>());
     engine.AddSystem(std::make_unique<UiInputBridge>(input, ui));
-    engine.AddSystem(std::make_unique<TouchControls>(input));
+    const TouchControls& controls = engine.AddSystem(std::make_unique<TouchControls>(input));
+    engine.AddSystem(std::make_unique<UiPadNavigator>(engine, input, ui, controls));
     PhysicsWorld& physics = engine.AddSystem(std::make_unique<PhysicsWorld>());
     engine.AddSystem(std::make_unique<PressDispatcher>(input, physics));
     engine.AddSystem(std::make_unique<NavigationSystem>());

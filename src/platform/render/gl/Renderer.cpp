@@ -898,6 +898,13 @@ void Renderer::SceneUnloaded()
     }
 }
 
+std::size_t Renderer::ReleaseMeshCache()
+{
+    const std::size_t released = state_->meshes.Size();
+    state_->meshes.Release();
+    return released;
+}
+
 void Renderer::Render()
 {
     State& s = *state_;

@@ -40,6 +40,9 @@ public:
 
     void Render() override;
     void SceneUnloaded() override;
+    // Frees the GPU copies of the meshes, which are uploaded again when next drawn; returns how many
+    // went. For a low-memory warning.
+    std::size_t ReleaseMeshCache();
     // Stops listening to the quality settings and frees the GPU objects; idempotent.
     void Shutdown();
 
