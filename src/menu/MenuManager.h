@@ -2,7 +2,7 @@
 
 #include "level/ProgressKeys.h"
 #include "platform/core/Component.h"
-#include "platform/services/PurchaseStore.h"
+#include "platform/services/purchases/PurchaseStore.h"
 
 #include <cstdint>
 #include <optional>

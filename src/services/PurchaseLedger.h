@@ -1,7 +1,7 @@
 #pragma once
 
 #include "level/ProgressKeys.h"
-#include "platform/services/PurchaseStore.h"
+#include "platform/services/purchases/PurchaseStore.h"
 
 #include <array>
 #include <cstdint>

@@ -2,7 +2,7 @@
 #include "platform/core/Log.h"
 #include "platform/prefs/PreferenceStore.h"
 #include "platform/runtime/EngineSetup.h"
-#include "platform/services/ScriptedAdSdk.h"
+#include "doubles/ScriptedAdSdk.h"
 #include "services/AdBroker.h"
 
 #include <gtest/gtest.h>

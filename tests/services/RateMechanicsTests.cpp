@@ -3,7 +3,7 @@
 #include "platform/input/Input.h"
 #include "platform/prefs/PreferenceStore.h"
 #include "platform/runtime/EngineSetup.h"
-#include "platform/services/RecordingAddressOpener.h"
+#include "doubles/RecordingAddressOpener.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Slider.h"
 #include "platform/ui/UiCanvas.h"

@@ -2,8 +2,8 @@
 
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
-#include "platform/services/FakeLeaderboardClient.h"
-#include "platform/services/HttpLeaderboardClient.h"
+#include "doubles/FakeLeaderboardClient.h"
+#include "platform/services/leaderboard/HttpLeaderboardClient.h"
 
 #include <gtest/gtest.h>
 

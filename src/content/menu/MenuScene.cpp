@@ -13,7 +13,7 @@
 #include "platform/physics/BoxCollider.h"
 #include "platform/render/Camera.h"
 #include "platform/render/Light.h"
-#include "platform/services/NameRule.h"
+#include "platform/services/leaderboard/NameRule.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Dropdown.h"
 #include "platform/ui/Image.h"

@@ -1,0 +1,228 @@
+#include "platform/services/adverts/SimulatedAdNetwork.h"
+
+#include "platform/core/Engine.h"
+#include "platform/services/adverts/SimulatedAdBanner.h"
+#include "platform/services/adverts/SimulatedAdRewarded.h"
+#include "platform/services/simulated/SimulatedUi.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/Text.h"
+#include "platform/ui/UiRect.h"
+
+#include <cmath>
+
+namespace zv {
+
+namespace {
+
+constexpr UiColor kOverlayColor{0.04f, 0.05f, 0.08f, 0.97f};
+constexpr UiColor kBannerColor{0.95f, 0.78f, 0.20f, 1.0f};
+constexpr UiColor kCloseColor{0.85f, 0.85f, 0.88f, 1.0f};
+constexpr UiColor kInkColor{0.05f, 0.05f, 0.05f, 1.0f};
+
+} // namespace
+
+SimulatedAdNetwork::SimulatedAdNetwork(Engine& engine, std::uint64_t seed) : engine_(engine), random_(seed) {}
+
+SimulatedAdNetwork::~SimulatedAdNetwork() = default;
+
+bool SimulatedAdNetwork::Draw(float probability)
+{
+    return std::uniform_real_distribution<float>(0.0f, 1.0f)(random_) < probability;
+}
+
+std::chrono::milliseconds SimulatedAdNetwork::Delay(int milliseconds)
+{
+    return std::chrono::milliseconds(milliseconds > 0 ? milliseconds : 0);
+}
+
+void SimulatedAdNetwork::Initialize(InitializationCallback onComplete)
+{
+    timer_.After(Delay(startupDelayMs), [onComplete = std::move(onComplete)] {
+        onComplete(AdInitializationStatus{true});
+    });
+}
+
+std::shared_ptr<AdvertisingBannerView> SimulatedAdNetwork::CreateBannerView(std::string_view adUnitId, AdSize size,
+                                                                            AdPosition position)
+{
+    const bool top = position == AdPosition::Top;
+    engine_.BeginBuild();
+    SceneObject& strip = SimulatedUi::Object(engine_, "SimulatedBanner", Layer());
+    strip.GetComponent<UiRect>()
+        ->SetAnchor({0.5f, top ? 1.0f : 0.0f})
+        .SetPivot({0.5f, top ? 1.0f : 0.0f})
+        .SetSize({static_cast<float>(size.width), static_cast<float>(size.height)});
+    strip.AddComponent<Image>().color = kBannerColor;
+    SimulatedUi::Label(engine_, "Words", strip, "Test advert - banner", 20.0f, kInkColor);
+    strip.SetActive(false);
+    engine_.EndBuild();
+    return std::make_shared<SimulatedAdBanner>(*this, std::string(adUnitId), strip);
+}
+
+void SimulatedAdNetwork::LoadBanner(std::weak_ptr<SimulatedAdBanner> banner)
+{
+    if (!Draw(fillRate)) {
+        return;
+    }
+    timer_.After(Delay(loadDelayMs), [queue = &engine_.mainThread(), banner = std::move(banner)] {
+        queue->Post([banner] {
+            if (const std::shared_ptr<SimulatedAdBanner> live = banner.lock()) {
+                live->Filled();
+            }
+        });
+    });
+}
+
+void SimulatedAdNetwork::LoadRewardedAd(std::string_view adUnitId, const AdRequest& /*request*/,
+                                        RewardedLoadCallback onLoaded)
+{
+    const std::string unit(adUnitId);
+    if (unit.empty() || !Draw(fillRate)) {
+        AdError error{unit.empty() ? "no ad unit identifier was given"
+                                   : "No fill: the simulated network had no advert for unit " + unit};
+        timer_.After(Delay(loadDelayMs), [onLoaded = std::move(onLoaded), error = std::move(error)] {
+            onLoaded(nullptr, error);
+        });
+        return;
+    }
+    auto ad = std::make_shared<SimulatedAdRewarded>(
+        *this, unit, "simulated response " + std::to_string(++responses_) + " for unit " + unit);
+    timer_.After(Delay(loadDelayMs), [onLoaded = std::move(onLoaded), ad = std::move(ad)] {
+        onLoaded(ad, std::nullopt);
+    });
+}
+
+void SimulatedAdNetwork::ShowAdvert(std::shared_ptr<SimulatedAdRewarded> ad,
+                                    AdvertisingRewardedAd::RewardCallback onReward, bool alreadyShown)
+{
+    if (alreadyShown) {
+        FailToOpen(std::move(ad), "this advert has already been shown");
+        return;
+    }
+    if (showing_) {
+        FailToOpen(std::move(ad), "another advert is on screen");
+        return;
+    }
+    if (Draw(openFailureRate)) {
+        FailToOpen(std::move(ad), "the simulated network could not open the advert");
+        return;
+    }
+    showing_ = Showing{ad, std::move(onReward), countdownSeconds, -1};
+    Overlay().SetActive(true);
+    ShowCountdown();
+    timer_.After(Delay(eventDelayMs), [ad = std::move(ad)] {
+        ad->onAdFullScreenContentOpened.Raise();
+        ad->onAdImpressionRecorded.Raise();
+    });
+}
+
+void SimulatedAdNetwork::FailToOpen(std::shared_ptr<SimulatedAdRewarded> ad, std::string reason)
+{
+    timer_.After(Delay(eventDelayMs), [ad = std::move(ad), error = AdError{std::move(reason)}] {
+        ad->onAdFullScreenContentFailed.Raise(error);
+    });
+}
+
+void SimulatedAdNetwork::BeginFrame(float unscaledDelta)
+{
+    if (!showing_) {
+        return;
+    }
+    showing_->secondsLeft -= unscaledDelta;
+    if (showing_->secondsLeft <= 0.0f) {
+        EndAdvert(true);
+        return;
+    }
+    ShowCountdown();
+}
+
+void SimulatedAdNetwork::CloseAdvert()
+{
+    if (showing_) {
+        EndAdvert(false);
+    }
+}
+
+void SimulatedAdNetwork::EndAdvert(bool rewarded)
+{
+    Showing ended = std::move(*showing_);
+    showing_.reset();
+    if (SceneObject* overlay = overlay_.Get()) {
+        overlay->SetActive(false);
+    }
+    // One task, so that the reward always reaches the game before the close.
+    timer_.After(Delay(eventDelayMs), [ended = std::move(ended), rewarded] {
+        if (rewarded && ended.onReward) {
+            ended.onReward(AdReward{"coins", 1.0});
+        }
+        ended.ad->onAdFullScreenContentClosed.Raise();
+    });
+}
+
+void SimulatedAdNetwork::ShowCountdown()
+{
+    const int seconds = static_cast<int>(std::ceil(std::max(showing_->secondsLeft, 0.0f)));
+    if (seconds == showing_->secondsShown) {
+        return;
+    }
+    showing_->secondsShown = seconds;
+    countdownLine_ = "Reward in " + std::to_string(seconds) + " s";
+    if (Text* text = countdownText_.Get()) {
+        text->SetText(countdownLine_);
+    }
+}
+
+SceneObject& SimulatedAdNetwork::Layer()
+{
+    if (SceneObject* layer = layer_.Get(); layer != nullptr && !layer->IsDestroying()) {
+        return *layer;
+    }
+    SceneObject& layer = SimulatedUi::Layer(engine_, "SimulatedAdvertising", kCanvasSortOrder);
+    layer_ = layer;
+    return layer;
+}
+
+SceneObject& SimulatedAdNetwork::Overlay()
+{
+    if (SceneObject* overlay = overlay_.Get(); overlay != nullptr && !overlay->IsDestroying()) {
+        return *overlay;
+    }
+    engine_.BeginBuild();
+    SceneObject& overlay = SimulatedUi::Object(engine_, "SimulatedAdvert", Layer());
+    overlay.GetComponent<UiRect>()->Stretch();
+    overlay.AddComponent<Image>().color = kOverlayColor;
+    // A press on the advert itself is a click through to the advertiser.
+    overlay.AddComponent<Button>().onClick.AddListener([network = Ref<SimulatedAdNetwork>(this)] {
+        if (SimulatedAdNetwork* live = network.Get(); live != nullptr && live->showing_) {
+            live->timer_.After(Delay(live->eventDelayMs), [ad = live->showing_->ad] { ad->onAdClicked.Raise(); });
+        }
+    });
+    SimulatedUi::Label(engine_, "Title", overlay, "Test advert", 64.0f, UiColor::White());
+
+    SceneObject& countdown = SimulatedUi::Object(engine_, "Countdown", overlay);
+    countdown.GetComponent<UiRect>()->SetAnchor({0.5f, 0.0f}).SetPivot({0.5f, 0.0f}).SetAnchoredPosition({0, 40})
+        .SetSize({600, 60});
+    Text& countdownText = countdown.AddComponent<Text>();
+    countdownText.fontSize = 32.0f;
+    countdownText.alignment = TextAlignment::MiddleCenter;
+    countdownText_ = countdownText;
+
+    SceneObject& close = SimulatedUi::Object(engine_, "Close", overlay);
+    close.GetComponent<UiRect>()->SetAnchor({1.0f, 1.0f}).SetPivot({1.0f, 1.0f}).SetAnchoredPosition({-24, -24})
+        .SetSize({120, 56});
+    close.AddComponent<Image>().color = kCloseColor;
+    close.AddComponent<Button>().onClick.AddListener([network = Ref<SimulatedAdNetwork>(this)] {
+        if (SimulatedAdNetwork* live = network.Get()) {
+            live->CloseAdvert();
+        }
+    });
+    SimulatedUi::Label(engine_, "Words", close, "Close", 26.0f, kInkColor);
+
+    overlay.SetActive(false);
+    engine_.EndBuild();
+    overlay_ = overlay;
+    return overlay;
+}
+
+} // namespace zv
