@@ -7,6 +7,7 @@
 #include "platform/ui/TextInput.h"
 #include "platform/ui/Toggle.h"
 #include "platform/ui/ToggleGroup.h"
+#include "platform/ui/UiBuilder.h"
 #include "platform/ui/UiCanvas.h"
 #include "platform/ui/UiRect.h"
 #include "platform/ui/UiSystem.h"
@@ -238,6 +239,63 @@ TEST(UiHitTest, FullScreenBlockingPanelHidesWhatLiesUnderIt)
     blocker.GetComponent<Image>()->raycastTarget = false;  // a see-through overlay
     scene.Tap({200, 200});
     EXPECT_EQ(clicks, 1);
+}
+
+TEST(UiBuilder, PanelsStopPressesThatPicturesAndLabelsLetThrough)
+{
+    UiScene scene;
+    const UiBuilder build(scene.engine);
+    Transform& canvas = scene.canvasObject.transform();
+    Button& under = build.PlainButton("under", canvas, {0, 0}, {200, 200}, {100, 100}, UiColor::White());
+    int clicks = 0;
+    under.onClick.AddListener([&] { ++clicks; });
+
+    Image& picture = build.Picture("picture", canvas, {0, 0}, {200, 200}, {100, 100}, UiColor::Black());
+    build.Label("label", canvas, {0, 0}, {200, 200}, {100, 100}, "words", TextStyle::Centred(30.0f));
+    scene.Tap({200, 200});
+    EXPECT_EQ(clicks, 1);
+
+    picture.object().SetActive(false);
+    build.Panel("panel", canvas, {0, 0}, {200, 200}, {100, 100}, UiColor::Black());
+    scene.Tap({200, 200});
+    EXPECT_EQ(clicks, 1);
+}
+
+TEST(UiBuilder, LabelsTakeTheWholeStyleAndFillLabelsTheirParentsRect)
+{
+    UiScene scene;
+    const UiBuilder build(scene.engine);
+    SceneObject& box = build.Node("box", scene.canvasObject.transform(), {1, 1}, {-20, -20}, {300, 100}, {1, 1});
+    const TextStyle style{
+        .fontSize = 31.0f, .colour = {0.1f, 0.2f, 0.3f, 0.4f}, .alignment = TextAlignment::LowerRight, .wrap = false};
+    const Text& text = build.FillLabel("words", box.transform(), "hello", style);
+    scene.ui.UpdateLayout();
+
+    EXPECT_EQ(text.text, "hello");
+    EXPECT_EQ(text.fontSize, 31.0f);
+    EXPECT_EQ(text.color, style.colour);
+    EXPECT_EQ(text.alignment, TextAlignment::LowerRight);
+    EXPECT_FALSE(text.wrap);
+    ExpectRect(box.GetComponent<UiRect>()->ScreenRect(), {960, 600}, {1260, 700});
+    ExpectRect(text.object().GetComponent<UiRect>()->ScreenRect(), {960, 600}, {1260, 700});
+}
+
+TEST(UiBuilder, FilledBarShowsItsValueInItsFillChild)
+{
+    UiScene scene;
+    const UiBuilder build(scene.engine);
+    Slider& bar = build.FilledBar("health", scene.canvasObject.transform(), {0, 0}, {400, 100}, {400, 40},
+                                  UiColor::Black(), UiColor::White());
+    bar.maxValue = 4.0f;
+    bar.SetValueWithoutNotify(1.0f);
+
+    const Image* fill = bar.fill.Get();
+    ASSERT_NE(fill, nullptr);
+    EXPECT_EQ(fill->object().name, "Fill");
+    EXPECT_EQ(&fill->transform().Parent()->object(), &bar.object());
+    EXPECT_EQ(fill->fillMethod, FillMethod::Horizontal);
+    EXPECT_FALSE(fill->raycastTarget);
+    EXPECT_FLOAT_EQ(fill->fillAmount, 0.25f);
 }
 
 TEST(UiLayout, BottomRightButtonStaysInItsCornerAtTwoScreenSizes)

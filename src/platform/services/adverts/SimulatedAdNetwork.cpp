@@ -3,11 +3,10 @@
 #include "platform/core/Engine.h"
 #include "platform/services/adverts/SimulatedAdBanner.h"
 #include "platform/services/adverts/SimulatedAdRewarded.h"
-#include "platform/services/simulated/SimulatedUi.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
-#include "platform/ui/UiRect.h"
+#include "platform/ui/UiBuilder.h"
 
 #include <cmath>
 
@@ -46,15 +45,13 @@ void SimulatedAdNetwork::Initialize(InitializationCallback onComplete)
 std::shared_ptr<AdvertisingBannerView> SimulatedAdNetwork::CreateBannerView(std::string_view adUnitId, AdSize size,
                                                                             AdPosition position)
 {
-    const bool top = position == AdPosition::Top;
+    const Vec2 edge{0.5f, position == AdPosition::Top ? 1.0f : 0.0f};
+    const Vec2 extent{static_cast<float>(size.width), static_cast<float>(size.height)};
+    const UiBuilder ui(engine_);
     engine_.BeginBuild();
-    SceneObject& strip = SimulatedUi::Object(engine_, "SimulatedBanner", Layer());
-    strip.GetComponent<UiRect>()
-        ->SetAnchor({0.5f, top ? 1.0f : 0.0f})
-        .SetPivot({0.5f, top ? 1.0f : 0.0f})
-        .SetSize({static_cast<float>(size.width), static_cast<float>(size.height)});
-    strip.AddComponent<Image>().color = kBannerColor;
-    SimulatedUi::Label(engine_, "Words", strip, "Test advert - banner", 20.0f, kInkColor);
+    SceneObject& strip =
+        ui.Panel("SimulatedBanner", Layer().transform(), edge, {0, 0}, extent, kBannerColor, edge).object();
+    ui.FillLabel("Words", strip.transform(), "Test advert - banner", TextStyle::Centred(20.0f, kInkColor));
     strip.SetActive(false);
     engine_.EndBuild();
     return std::make_shared<SimulatedAdBanner>(*this, std::string(adUnitId), strip);
@@ -178,7 +175,7 @@ SceneObject& SimulatedAdNetwork::Layer()
     if (SceneObject* layer = layer_.Get(); layer != nullptr && !layer->IsDestroying()) {
         return *layer;
     }
-    SceneObject& layer = SimulatedUi::Layer(engine_, "SimulatedAdvertising", kCanvasSortOrder);
+    SceneObject& layer = UiBuilder(engine_).KeptLayer("SimulatedAdvertising", kCanvasSortOrder);
     layer_ = layer;
     return layer;
 }
@@ -188,36 +185,30 @@ SceneObject& SimulatedAdNetwork::Overlay()
     if (SceneObject* overlay = overlay_.Get(); overlay != nullptr && !overlay->IsDestroying()) {
         return *overlay;
     }
+    const UiBuilder ui(engine_);
     engine_.BeginBuild();
-    SceneObject& overlay = SimulatedUi::Object(engine_, "SimulatedAdvert", Layer());
-    overlay.GetComponent<UiRect>()->Stretch();
-    overlay.AddComponent<Image>().color = kOverlayColor;
+    SceneObject& overlay = ui.Cover("SimulatedAdvert", Layer().transform(), kOverlayColor).object();
     // A press on the advert itself is a click through to the advertiser.
     overlay.AddComponent<Button>().onClick.AddListener([network = Ref<SimulatedAdNetwork>(this)] {
         if (SimulatedAdNetwork* live = network.Get(); live != nullptr && live->showing_) {
             live->timer_.After(Delay(live->eventDelayMs), [ad = live->showing_->ad] { ad->onAdClicked.Raise(); });
         }
     });
-    SimulatedUi::Label(engine_, "Title", overlay, "Test advert", 64.0f, UiColor::White());
+    Transform& screen = overlay.transform();
+    ui.FillLabel("Title", screen, "Test advert", TextStyle::Centred(64.0f, UiColor::White()));
 
-    SceneObject& countdown = SimulatedUi::Object(engine_, "Countdown", overlay);
-    countdown.GetComponent<UiRect>()->SetAnchor({0.5f, 0.0f}).SetPivot({0.5f, 0.0f}).SetAnchoredPosition({0, 40})
-        .SetSize({600, 60});
-    Text& countdownText = countdown.AddComponent<Text>();
-    countdownText.fontSize = 32.0f;
-    countdownText.alignment = TextAlignment::MiddleCenter;
-    countdownText_ = countdownText;
+    constexpr Vec2 kBottom{0.5f, 0.0f};
+    countdownText_ = ui.Label("Countdown", screen, kBottom, {0, 40}, {600, 60}, "",
+                              TextStyle::Centred(32.0f, UiColor::White()), kBottom);
 
-    SceneObject& close = SimulatedUi::Object(engine_, "Close", overlay);
-    close.GetComponent<UiRect>()->SetAnchor({1.0f, 1.0f}).SetPivot({1.0f, 1.0f}).SetAnchoredPosition({-24, -24})
-        .SetSize({120, 56});
-    close.AddComponent<Image>().color = kCloseColor;
-    close.AddComponent<Button>().onClick.AddListener([network = Ref<SimulatedAdNetwork>(this)] {
+    constexpr Vec2 kTopRight{1.0f, 1.0f};
+    Button& close = ui.PlainButton("Close", screen, kTopRight, {-24, -24}, {120, 56}, kCloseColor, kTopRight);
+    close.onClick.AddListener([network = Ref<SimulatedAdNetwork>(this)] {
         if (SimulatedAdNetwork* live = network.Get()) {
             live->CloseAdvert();
         }
     });
-    SimulatedUi::Label(engine_, "Words", close, "Close", 26.0f, kInkColor);
+    ui.FillLabel("Words", close.transform(), "Close", TextStyle::Centred(26.0f, kInkColor));
 
     overlay.SetActive(false);
     engine_.EndBuild();

@@ -2,11 +2,10 @@
 
 #include "platform/core/Engine.h"
 #include "platform/prefs/PreferenceStore.h"
-#include "platform/services/simulated/SimulatedUi.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
-#include "platform/ui/UiRect.h"
+#include "platform/ui/UiBuilder.h"
 
 #include <algorithm>
 #include <chrono>
@@ -48,11 +47,22 @@ std::string FormatUnconsumed(const std::vector<CompletedPurchase>& purchases)
     return text;
 }
 
-SceneObject& Placed(Engine& engine, std::string name, SceneObject& parent, Vec2 anchor, Vec2 position, Vec2 size)
+// A line of the card, `top` below its top edge.
+Text& CardLine(const UiBuilder& ui, std::string name, Transform& card, float top, float height, std::string_view words,
+               const TextStyle& style)
 {
-    SceneObject& object = SimulatedUi::Object(engine, std::move(name), parent);
-    object.GetComponent<UiRect>()->SetAnchor(anchor).SetPivot(anchor).SetAnchoredPosition(position).SetSize(size);
-    return object;
+    constexpr Vec2 kTopCentre{0.5f, 1.0f};
+    SceneObject& line = ui.Node(std::move(name), card, kTopCentre, {0.0f, top}, {520.0f, height}, kTopCentre);
+    return ui.FillLabel("Words", line.transform(), words, style);
+}
+
+// A button in a lower corner of the card.
+Button& CardButton(const UiBuilder& ui, std::string name, Transform& card, Vec2 corner, Vec2 position, UiColor colour,
+                   std::string_view words, const TextStyle& style)
+{
+    Button& button = ui.PlainButton(std::move(name), card, corner, position, {240.0f, 72.0f}, colour, corner);
+    ui.FillLabel("Words", button.transform(), words, style);
+    return button;
 }
 
 } // namespace
@@ -219,43 +229,37 @@ SceneObject& SimulatedPurchaseStore::Panel()
     if (SceneObject* panel = panel_.Get(); panel != nullptr && !panel->IsDestroying()) {
         return *panel;
     }
+    const UiBuilder ui(engine_);
     SceneObject* layer = layer_.Get();
     if (layer == nullptr || layer->IsDestroying()) {
-        layer = &SimulatedUi::Layer(engine_, "SimulatedStore", kCanvasSortOrder);
+        layer = &ui.KeptLayer("SimulatedStore", kCanvasSortOrder);
         layer_ = *layer;
     }
     engine_.BeginBuild();
-    SceneObject& panel = SimulatedUi::Object(engine_, "SimulatedPurchase", *layer);
-    panel.GetComponent<UiRect>()->Stretch();
     // The dim takes every press, so nothing under the panel is reached while it is up.
-    panel.AddComponent<Image>().color = kDimColor;
-    SceneObject& card = Placed(engine_, "Card", panel, {0.5f, 0.5f}, {0.0f, 0.0f}, {560.0f, 330.0f});
-    card.AddComponent<Image>().color = kCardColor;
-    SceneObject& heading = Placed(engine_, "Heading", card, {0.5f, 1.0f}, {0.0f, -20.0f}, {520.0f, 44.0f});
-    SimulatedUi::Label(engine_, "Words", heading, "Confirm your purchase", 30.0f, kInkColor);
-    SceneObject& product = Placed(engine_, "Product", card, {0.5f, 1.0f}, {0.0f, -76.0f}, {520.0f, 44.0f});
-    productText_ = SimulatedUi::Label(engine_, "Words", product, "", 34.0f, kInkColor);
-    SceneObject& price = Placed(engine_, "Price", card, {0.5f, 1.0f}, {0.0f, -124.0f}, {520.0f, 52.0f});
-    priceText_ = SimulatedUi::Label(engine_, "Words", price, "", 44.0f, kBuyColor);
-    SceneObject& note = Placed(engine_, "Note", card, {0.5f, 1.0f}, {0.0f, -180.0f}, {520.0f, 30.0f});
-    SimulatedUi::Label(engine_, "Words", note, "Simulated store: no money is taken", 20.0f, kInkColor);
+    SceneObject& panel = ui.Cover("SimulatedPurchase", layer->transform(), kDimColor).object();
+    Transform& card =
+        ui.Panel("Card", panel.transform(), UiBuilder::kCentre, {0.0f, 0.0f}, {560.0f, 330.0f}, kCardColor).transform();
+    CardLine(ui, "Heading", card, -20.0f, 44.0f, "Confirm your purchase", TextStyle::Centred(30.0f, kInkColor));
+    productText_ = CardLine(ui, "Product", card, -76.0f, 44.0f, "", TextStyle::Centred(34.0f, kInkColor));
+    priceText_ = CardLine(ui, "Price", card, -124.0f, 52.0f, "", TextStyle::Centred(44.0f, kBuyColor));
+    CardLine(ui, "Note", card, -180.0f, 30.0f, "Simulated store: no money is taken",
+             TextStyle::Centred(20.0f, kInkColor));
 
-    SceneObject& cancel = Placed(engine_, "Cancel", card, {0.0f, 0.0f}, {24.0f, 24.0f}, {240.0f, 72.0f});
-    cancel.AddComponent<Image>().color = kCancelColor;
-    cancel.AddComponent<Button>().onClick.AddListener([store = Ref<SimulatedPurchaseStore>(this)] {
-        if (SimulatedPurchaseStore* live = store.Get()) {
-            live->Cancel();
-        }
-    });
-    SimulatedUi::Label(engine_, "Words", cancel, "CANCEL", 28.0f, kInkColor);
-    SceneObject& buy = Placed(engine_, "Buy", card, {1.0f, 0.0f}, {-24.0f, 24.0f}, {240.0f, 72.0f});
-    buy.AddComponent<Image>().color = kBuyColor;
-    buy.AddComponent<Button>().onClick.AddListener([store = Ref<SimulatedPurchaseStore>(this)] {
-        if (SimulatedPurchaseStore* live = store.Get()) {
-            live->Confirm();
-        }
-    });
-    SimulatedUi::Label(engine_, "Words", buy, "BUY", 30.0f, UiColor::White());
+    CardButton(ui, "Cancel", card, {0.0f, 0.0f}, {24.0f, 24.0f}, kCancelColor, "CANCEL",
+               TextStyle::Centred(28.0f, kInkColor))
+        .onClick.AddListener([store = Ref<SimulatedPurchaseStore>(this)] {
+            if (SimulatedPurchaseStore* live = store.Get()) {
+                live->Cancel();
+            }
+        });
+    CardButton(ui, "Buy", card, {1.0f, 0.0f}, {-24.0f, 24.0f}, kBuyColor, "BUY",
+               TextStyle::Centred(30.0f, UiColor::White()))
+        .onClick.AddListener([store = Ref<SimulatedPurchaseStore>(this)] {
+            if (SimulatedPurchaseStore* live = store.Get()) {
+                live->Confirm();
+            }
+        });
 
     panel.SetActive(false);
     engine_.EndBuild();

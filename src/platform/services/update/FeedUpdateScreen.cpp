@@ -4,8 +4,7 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
-#include "platform/ui/UiCanvas.h"
-#include "platform/ui/UiRect.h"
+#include "platform/ui/UiBuilder.h"
 
 #include <utility>
 
@@ -17,32 +16,19 @@ constexpr UiColor kBackColor{0.06f, 0.08f, 0.10f, 1.0f};
 constexpr UiColor kDownloadColor{0.25f, 0.62f, 0.32f, 1.0f};
 constexpr UiColor kLaterColor{0.35f, 0.37f, 0.40f, 1.0f};
 
-SceneObject& UiObject(Engine& engine, std::string name, SceneObject& parent)
+constexpr Vec2 kCentre = UiBuilder::kCentre;
+
+Text& Label(const UiBuilder& ui, std::string name, Transform& parent, Vec2 position, Vec2 size, float fontSize)
 {
-    SceneObject& object = engine.CreateObject(std::move(name), &parent.transform());
-    object.AddComponent<UiRect>();
-    return object;
+    return ui.Label(std::move(name), parent, kCentre, position, size, "", TextStyle::Centred(fontSize));
 }
 
-Text& Label(Engine& engine, std::string name, SceneObject& parent, Vec2 position, Vec2 size, float fontSize)
-{
-    SceneObject& object = UiObject(engine, std::move(name), parent);
-    object.GetComponent<UiRect>()->SetAnchoredPosition(position).SetSize(size);
-    Text& text = object.AddComponent<Text>();
-    text.fontSize = fontSize;
-    text.alignment = TextAlignment::MiddleCenter;
-    return text;
-}
-
-Button& Control(Engine& engine, std::string name, SceneObject& parent, Vec2 position, std::string_view words,
+Button& Control(const UiBuilder& ui, std::string name, Transform& parent, Vec2 position, std::string_view words,
                 UiColor color)
 {
-    SceneObject& object = UiObject(engine, std::move(name), parent);
-    object.GetComponent<UiRect>()->SetAnchoredPosition(position).SetSize({280, 80});
-    object.AddComponent<Image>().color = color;
-    Button& button = object.AddComponent<Button>();
-    Text& text = Label(engine, "Words", object, {0, 0}, {280, 80}, 30.0f);
-    text.SetText(words);
+    constexpr Vec2 kSize{280, 80};
+    Button& button = ui.PlainButton(std::move(name), parent, kCentre, position, kSize, color);
+    Label(ui, "Words", button.transform(), {0, 0}, kSize, 30.0f).SetText(words);
     return button;
 }
 
@@ -84,25 +70,21 @@ SceneObject& FeedUpdateScreen::Root()
     if (SceneObject* root = root_.Get(); root != nullptr && !root->IsDestroying()) {
         return *root;
     }
+    const UiBuilder ui(engine_);
     engine_.BeginBuild();
-    SceneObject& root = engine_.CreateObject("UpdateScreen");
-    root.AddComponent<UiCanvas>().sortOrder = kCanvasSortOrder;
-    engine_.KeepAcrossScenes(root);
+    SceneObject& root = ui.KeptLayer("UpdateScreen", kCanvasSortOrder);
+    Transform& back = ui.Cover("Back", root.transform(), kBackColor).transform();
 
-    SceneObject& back = UiObject(engine_, "Back", root);
-    back.GetComponent<UiRect>()->Stretch();
-    back.AddComponent<Image>().color = kBackColor;
-
-    Label(engine_, "Title", back, {0, 160}, {1000, 90}, 56.0f).SetText("Update available");
-    messageText_ = Label(engine_, "Message", back, {0, 40}, {1000, 120}, 30.0f);
+    Label(ui, "Title", back, {0, 160}, {1000, 90}, 56.0f).SetText("Update available");
+    messageText_ = Label(ui, "Message", back, {0, 40}, {1000, 120}, 30.0f);
 
     const Ref<FeedUpdateScreen> self(this);
-    Control(engine_, "Download", back, {-170, -140}, "Download", kDownloadColor).onClick.AddListener([self] {
+    Control(ui, "Download", back, {-170, -140}, "Download", kDownloadColor).onClick.AddListener([self] {
         if (FeedUpdateScreen* screen = self.Get()) {
             screen->Choose(true);
         }
     });
-    Control(engine_, "NotNow", back, {170, -140}, "Not now", kLaterColor).onClick.AddListener([self] {
+    Control(ui, "NotNow", back, {170, -140}, "Not now", kLaterColor).onClick.AddListener([self] {
         if (FeedUpdateScreen* screen = self.Get()) {
             screen->Choose(false);
         }
