@@ -241,6 +241,32 @@ TEST(UiHitTest, FullScreenBlockingPanelHidesWhatLiesUnderIt)
     EXPECT_EQ(clicks, 1);
 }
 
+TEST(PixelRect, EdgesBelongToTheRectAsEachContainmentTestSays)
+{
+    struct Case {
+        Vec2 point;
+        bool contains;
+        bool containsWithEdges;
+    };
+    const PixelRect rect{{10, 20}, {30, 40}};
+    const Case cases[] = {
+        {{10, 20}, true, true},      // the min corner
+        {{20, 30}, true, true},      // inside
+        {{30, 30}, false, true},     // on the max x edge
+        {{20, 40}, false, true},     // on the max y edge
+        {{30, 40}, false, true},     // the max corner
+        {{9.99f, 30}, false, false}, // just left of the min x edge
+        {{20, 40.01f}, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.point.x << "," << c.point.y);
+        EXPECT_EQ(rect.Contains(c.point), c.contains);
+        EXPECT_EQ(rect.ContainsWithEdges(c.point), c.containsWithEdges);
+    }
+    EXPECT_FALSE(rect.Overlaps({{30, 20}, {50, 40}})) << "neighbours sharing an edge do not overlap";
+    EXPECT_TRUE(rect.Overlaps({{29.5f, 20}, {50, 40}}));
+}
+
 TEST(UiBuilder, PanelsStopPressesThatPicturesAndLabelsLetThrough)
 {
     UiScene scene;

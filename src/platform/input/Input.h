@@ -4,7 +4,8 @@
 #include "platform/core/Vec2.h"
 #include "platform/input/ButtonStates.h"
 #include "platform/input/Key.h"
-#include "platform/input/ScreenRect.h"
+#include "platform/core/PixelRect.h"
+#include "platform/input/SafeInsets.h"
 #include "platform/input/Touch.h"
 
 #include <array>
@@ -59,7 +60,7 @@ public:
     void SetSafeInsets(const SafeInsets& insets) { safeInsets_ = insets; }
     const SafeInsets& Insets() const { return safeInsets_; }
     // The screen less its insets, never smaller than a pixel.
-    ScreenRect SafeArea() const;
+    PixelRect SafeArea() const;
 
     // True in the frame after the window lost the keyboard focus or the app went to the background.
     bool FocusLost() const { return focusLost_; }

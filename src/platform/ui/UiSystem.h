@@ -3,7 +3,7 @@
 #include "platform/core/EngineSystem.h"
 #include "platform/core/Ref.h"
 #include "platform/core/Vec2.h"
-#include "platform/ui/PixelRect.h"
+#include "platform/core/PixelRect.h"
 
 #include <array>
 #include <cstdint>

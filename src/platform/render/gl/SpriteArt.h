@@ -1,7 +1,7 @@
 #pragma once
 
 #include "platform/render/gl/SpriteBatch.h"
-#include "platform/ui/PixelRect.h"
+#include "platform/core/PixelRect.h"
 
 #include <string_view>
 

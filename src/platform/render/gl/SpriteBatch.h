@@ -2,7 +2,7 @@
 
 #include "platform/core/Vec2.h"
 #include "platform/render/gl/QuadBuffers.h"
-#include "platform/ui/PixelRect.h"
+#include "platform/core/PixelRect.h"
 
 #include <array>
 #include <cstddef>

@@ -6,8 +6,8 @@
 
 namespace zv {
 
-// An axis-aligned rectangle in screen pixels, origin bottom-left; min inclusive, max exclusive so
-// that neighbouring rows never both claim the pixel on their shared edge.
+// An axis-aligned rectangle in screen pixels, origin bottom-left. Its edge rule: min inclusive, max
+// exclusive, so that neighbouring rows never both claim the pixel on their shared edge.
 struct PixelRect {
     Vec2 min;
     Vec2 max;
@@ -17,6 +17,11 @@ struct PixelRect {
     constexpr Vec2 Size() const { return max - min; }
     constexpr Vec2 Center() const { return (min + max) * 0.5f; }
     constexpr bool Contains(const Vec2& p) const { return p.x >= min.x && p.x < max.x && p.y >= min.y && p.y < max.y; }
+    // Also on the max edges: a touch button is pressed by a finger on any of its four edges.
+    constexpr bool ContainsWithEdges(const Vec2& p) const
+    {
+        return p.x >= min.x && p.x <= max.x && p.y >= min.y && p.y <= max.y;
+    }
     constexpr bool Overlaps(const PixelRect& o) const
     {
         return min.x < o.max.x && o.min.x < max.x && min.y < o.max.y && o.min.y < max.y;
