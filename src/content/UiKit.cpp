@@ -28,25 +28,25 @@ void UiKit::Portrait(SceneObject& object, Vec2 anchor, Vec2 position, Vec2 size)
 }
 
 Image& UiKit::Panel(Engine& engine, std::string name, Transform& parent, Vec2 anchor, Vec2 position, Vec2 size,
-                    UiColor colour)
+                    Rgba colour)
 {
     return UiBuilder(engine).Panel(std::move(name), parent, anchor, position, size, colour);
 }
 
-Image& UiKit::Cover(Engine& engine, std::string name, Transform& parent, UiColor colour)
+Image& UiKit::Cover(Engine& engine, std::string name, Transform& parent, Rgba colour)
 {
     return UiBuilder(engine).Cover(std::move(name), parent, colour);
 }
 
 Text& UiKit::Label(Engine& engine, std::string name, Transform& parent, Vec2 anchor, Vec2 position, Vec2 size,
-                   std::string_view text, float fontSize, TextAlignment alignment, UiColor colour)
+                   std::string_view text, float fontSize, TextAlignment alignment, Rgba colour)
 {
     const TextStyle style{.fontSize = fontSize, .colour = colour, .alignment = alignment};
     return UiBuilder(engine).Label(std::move(name), parent, anchor, position, size, text, style);
 }
 
 Button& UiKit::TextButton(Engine& engine, std::string name, Transform& parent, Vec2 anchor, Vec2 position, Vec2 size,
-                          std::string_view caption, UiColor colour, float fontSize)
+                          std::string_view caption, Rgba colour, float fontSize)
 {
     const UiBuilder ui(engine);
     Button& button = ui.PlainButton(std::move(name), parent, anchor, position, size, colour);
@@ -72,7 +72,7 @@ Toggle& UiKit::LabelledToggle(Engine& engine, std::string name, Transform& paren
 }
 
 Slider& UiKit::Bar(Engine& engine, std::string name, Transform& parent, Vec2 anchor, Vec2 position, Vec2 size,
-                   UiColor fillColour, float maxValue)
+                   Rgba fillColour, float maxValue)
 {
     Slider& slider =
         UiBuilder(engine).FilledBar(std::move(name), parent, anchor, position, size, Palette::Panel, fillColour);

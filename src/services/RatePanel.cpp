@@ -16,11 +16,11 @@ namespace zv {
 
 namespace {
 
-constexpr UiColor kCardColor{0.12f, 0.13f, 0.16f, 0.98f};
-constexpr UiColor kTrackColor{0.30f, 0.31f, 0.35f, 1.0f};
-constexpr UiColor kFillColor{0.96f, 0.74f, 0.16f, 1.0f};
-constexpr UiColor kOkayColor{0.25f, 0.62f, 0.32f, 1.0f};
-constexpr UiColor kLaterColor{0.35f, 0.37f, 0.40f, 1.0f};
+constexpr Rgba kCardColor{0.12f, 0.13f, 0.16f, 0.98f};
+constexpr Rgba kTrackColor{0.30f, 0.31f, 0.35f, 1.0f};
+constexpr Rgba kFillColor{0.96f, 0.74f, 0.16f, 1.0f};
+constexpr Rgba kOkayColor{0.25f, 0.62f, 0.32f, 1.0f};
+constexpr Rgba kLaterColor{0.35f, 0.37f, 0.40f, 1.0f};
 
 constexpr Vec2 kCentre = UiBuilder::kCentre;
 
@@ -31,7 +31,7 @@ Text& Label(const UiBuilder& ui, std::string name, Transform& parent, Vec2 posit
 }
 
 Button& Control(const UiBuilder& ui, std::string name, Transform& parent, Vec2 position, std::string_view words,
-                UiColor color)
+                Rgba color)
 {
     constexpr Vec2 kSize{220, 70};
     Button& button = ui.PlainButton(std::move(name), parent, kCentre, position, kSize, color);
@@ -46,7 +46,7 @@ Slider& RatingSlider(const UiBuilder& ui, Transform& panel)
     slider.maxValue = 5.0f;
     slider.wholeNumbers = true;
 
-    Image& handleImage = ui.Panel("Handle", slider.transform(), kCentre, {0, 0}, {28, 56}, UiColor::White());
+    Image& handleImage = ui.Panel("Handle", slider.transform(), kCentre, {0, 0}, {28, 56}, Rgba::White());
     handleImage.raycastTarget = false;
     slider.handle = *handleImage.object().GetComponent<UiRect>();
     return slider;

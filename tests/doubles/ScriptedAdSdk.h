@@ -1,8 +1,8 @@
 #pragma once
 
-#include "platform/services/adverts/AdvertisingSdk.h"
 #include "doubles/ScriptedAdBanner.h"
 #include "doubles/ScriptedAdRewarded.h"
+#include "platform/services/adverts/AdvertisingSdk.h"
 
 #include <cstddef>
 #include <deque>

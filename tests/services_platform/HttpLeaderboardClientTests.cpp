@@ -1,8 +1,8 @@
 #include "LoopbackPeer.h"
 
+#include "doubles/FakeLeaderboardClient.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
-#include "doubles/FakeLeaderboardClient.h"
 #include "platform/services/leaderboard/HttpLeaderboardClient.h"
 
 #include <gtest/gtest.h>

@@ -228,7 +228,7 @@ TEST(UiHitTest, FullScreenBlockingPanelHidesWhatLiesUnderIt)
     button.onClick.AddListener([&] { ++clicks; });
     SceneObject& blocker = scene.engine.CreateObject("advert", &scene.canvasObject.transform());
     blocker.AddComponent<UiRect>().Stretch();
-    blocker.AddComponent<Image>().color = UiColor{0, 0, 0, 0.6f};
+    blocker.AddComponent<Image>().color = Rgba{0, 0, 0, 0.6f};
 
     EXPECT_TRUE(scene.ui.IsOverWidget({200, 200}));
     EXPECT_TRUE(scene.ui.IsOverWidget({1279, 719}));
@@ -272,17 +272,17 @@ TEST(UiBuilder, PanelsStopPressesThatPicturesAndLabelsLetThrough)
     UiScene scene;
     const UiBuilder build(scene.engine);
     Transform& canvas = scene.canvasObject.transform();
-    Button& under = build.PlainButton("under", canvas, {0, 0}, {200, 200}, {100, 100}, UiColor::White());
+    Button& under = build.PlainButton("under", canvas, {0, 0}, {200, 200}, {100, 100}, Rgba::White());
     int clicks = 0;
     under.onClick.AddListener([&] { ++clicks; });
 
-    Image& picture = build.Picture("picture", canvas, {0, 0}, {200, 200}, {100, 100}, UiColor::Black());
+    Image& picture = build.Picture("picture", canvas, {0, 0}, {200, 200}, {100, 100}, Rgba::Black());
     build.Label("label", canvas, {0, 0}, {200, 200}, {100, 100}, "words", TextStyle::Centred(30.0f));
     scene.Tap({200, 200});
     EXPECT_EQ(clicks, 1);
 
     picture.object().SetActive(false);
-    build.Panel("panel", canvas, {0, 0}, {200, 200}, {100, 100}, UiColor::Black());
+    build.Panel("panel", canvas, {0, 0}, {200, 200}, {100, 100}, Rgba::Black());
     scene.Tap({200, 200});
     EXPECT_EQ(clicks, 1);
 }
@@ -311,7 +311,7 @@ TEST(UiBuilder, FilledBarShowsItsValueInItsFillChild)
     UiScene scene;
     const UiBuilder build(scene.engine);
     Slider& bar = build.FilledBar("health", scene.canvasObject.transform(), {0, 0}, {400, 100}, {400, 40},
-                                  UiColor::Black(), UiColor::White());
+                                  Rgba::Black(), Rgba::White());
     bar.maxValue = 4.0f;
     bar.SetValueWithoutNotify(1.0f);
 

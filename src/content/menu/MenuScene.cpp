@@ -39,20 +39,20 @@ namespace {
 
 // A dark, cold room with blood-red accents and old-gold coins.
 namespace Palette {
-constexpr UiColor kBar{0.035f, 0.04f, 0.055f, 0.92f};
-constexpr UiColor kCard{0.055f, 0.06f, 0.08f, 0.88f};
-constexpr UiColor kCardEdge{0.42f, 0.07f, 0.05f, 0.9f};
-constexpr UiColor kDim{0.0f, 0.0f, 0.0f, 0.7f};
-constexpr UiColor kField{0.1f, 0.11f, 0.14f, 1.0f};
-constexpr UiColor kControl{0.14f, 0.15f, 0.19f, 1.0f};
-constexpr UiColor kAccent{0.62f, 0.09f, 0.06f, 1.0f};
-constexpr UiColor kAccentBright{0.82f, 0.16f, 0.1f, 1.0f};
-constexpr UiColor kGold{0.88f, 0.7f, 0.28f, 1.0f};
-constexpr UiColor kBone{0.9f, 0.87f, 0.8f, 1.0f};
-constexpr UiColor kMuted{0.56f, 0.58f, 0.63f, 1.0f};
-constexpr UiColor kDivider{0.3f, 0.31f, 0.36f, 0.6f};
+constexpr Rgba kBar{0.035f, 0.04f, 0.055f, 0.92f};
+constexpr Rgba kCard{0.055f, 0.06f, 0.08f, 0.88f};
+constexpr Rgba kCardEdge{0.42f, 0.07f, 0.05f, 0.9f};
+constexpr Rgba kDim{0.0f, 0.0f, 0.0f, 0.7f};
+constexpr Rgba kField{0.1f, 0.11f, 0.14f, 1.0f};
+constexpr Rgba kControl{0.14f, 0.15f, 0.19f, 1.0f};
+constexpr Rgba kAccent{0.62f, 0.09f, 0.06f, 1.0f};
+constexpr Rgba kAccentBright{0.82f, 0.16f, 0.1f, 1.0f};
+constexpr Rgba kGold{0.88f, 0.7f, 0.28f, 1.0f};
+constexpr Rgba kBone{0.9f, 0.87f, 0.8f, 1.0f};
+constexpr Rgba kMuted{0.56f, 0.58f, 0.63f, 1.0f};
+constexpr Rgba kDivider{0.3f, 0.31f, 0.36f, 0.6f};
 // Pictures (flags, insignia, coins, medals, the badge) carry their own colours; white leaves them so.
-constexpr UiColor kPicture = UiColor::White();
+constexpr Rgba kPicture = Rgba::White();
 } // namespace Palette
 
 constexpr Vec2 kCentre{0.5f, 0.5f};
@@ -75,13 +75,13 @@ std::string InsigniaSprite(int index)
 }
 
 // The menu's lines of text never wrap.
-TextStyle Line(float fontSize, UiColor colour, TextAlignment alignment = TextAlignment::MiddleLeft)
+TextStyle Line(float fontSize, Rgba colour, TextAlignment alignment = TextAlignment::MiddleLeft)
 {
     return {.fontSize = fontSize, .colour = colour, .alignment = alignment, .wrap = false};
 }
 
 Button& MakeButton(const UiBuilder& ui, std::string name, Transform& parent, Vec2 anchor, Vec2 position, Vec2 size,
-                   UiColor colour, std::string_view label, float fontSize, Vec2 pivot = kCentre)
+                   Rgba colour, std::string_view label, float fontSize, Vec2 pivot = kCentre)
 {
     Button& button = ui.PlainButton(std::move(name), parent, anchor, position, size, colour, pivot);
     ui.FillLabel("Label", button.transform(), label, Line(fontSize, Palette::kBone, TextAlignment::MiddleCenter));
@@ -473,7 +473,7 @@ SceneObject& BuildLeaderboard(Engine& e, UiBuilder& ui, Transform& canvas, Leade
              Line(18.0f, Palette::kMuted, TextAlignment::MiddleLeft), pivot);
     SceneObject& list = ui.Node("Rows", *card, kTopRight, {-24.0f, -150.0f}, {684.0f, 446.0f}, {1.0f, 1.0f});
     Image& catcher = list.AddComponent<Image>();
-    catcher.color = UiColor::Clear();
+    catcher.color = Rgba::Clear();
     VerticalList& rows = list.AddComponent<VerticalList>();
     rows.spacing = 4.0f;
     rows.padding = {12.0f, 12.0f, 10.0f, 10.0f};

@@ -1,7 +1,7 @@
 #pragma once
 
+#include "platform/core/Rgba.h"
 #include "platform/ui/Text.h"
-#include "platform/ui/UiColor.h"
 
 namespace zv {
 
@@ -9,11 +9,11 @@ namespace zv {
 // changes nothing the caller left out.
 struct TextStyle {
     float fontSize = 24.0f;
-    UiColor colour = UiColor::White();
+    Rgba colour = Rgba::White();
     TextAlignment alignment = TextAlignment::UpperLeft;
     bool wrap = true;
 
-    static constexpr TextStyle Centred(float fontSize, UiColor colour = UiColor::White())
+    static constexpr TextStyle Centred(float fontSize, Rgba colour = Rgba::White())
     {
         return {.fontSize = fontSize, .colour = colour, .alignment = TextAlignment::MiddleCenter};
     }

@@ -55,7 +55,7 @@ void UiBuilder::Portrait(SceneObject& object, Vec2 anchor, Vec2 position, Vec2 s
     object.GetComponent<UiRect>()->SetPortrait(placement);
 }
 
-Image& UiBuilder::Panel(std::string name, Transform& parent, Vec2 anchor, Vec2 position, Vec2 size, UiColor colour,
+Image& UiBuilder::Panel(std::string name, Transform& parent, Vec2 anchor, Vec2 position, Vec2 size, Rgba colour,
                         Vec2 pivot) const
 {
     Image& image = Node(std::move(name), parent, anchor, position, size, pivot).AddComponent<Image>();
@@ -63,7 +63,7 @@ Image& UiBuilder::Panel(std::string name, Transform& parent, Vec2 anchor, Vec2 p
     return image;
 }
 
-Image& UiBuilder::Picture(std::string name, Transform& parent, Vec2 anchor, Vec2 position, Vec2 size, UiColor colour,
+Image& UiBuilder::Picture(std::string name, Transform& parent, Vec2 anchor, Vec2 position, Vec2 size, Rgba colour,
                           Vec2 pivot) const
 {
     Image& image = Panel(std::move(name), parent, anchor, position, size, colour, pivot);
@@ -71,7 +71,7 @@ Image& UiBuilder::Picture(std::string name, Transform& parent, Vec2 anchor, Vec2
     return image;
 }
 
-Image& UiBuilder::Cover(std::string name, Transform& parent, UiColor colour) const
+Image& UiBuilder::Cover(std::string name, Transform& parent, Rgba colour) const
 {
     Image& image = Fill(std::move(name), parent).AddComponent<Image>();
     image.color = colour;
@@ -105,21 +105,21 @@ Text& UiBuilder::FillLabel(std::string name, Transform& parent, std::string_view
 }
 
 Button& UiBuilder::PlainButton(std::string name, Transform& parent, Vec2 anchor, Vec2 position, Vec2 size,
-                               UiColor colour, Vec2 pivot) const
+                               Rgba colour, Vec2 pivot) const
 {
     SceneObject& object = Panel(std::move(name), parent, anchor, position, size, colour, pivot).object();
     return object.AddComponent<Button>();
 }
 
 Toggle& UiBuilder::ToggleBox(std::string name, Transform& parent, Vec2 anchor, Vec2 position, Vec2 size,
-                             UiColor colour, Vec2 pivot) const
+                             Rgba colour, Vec2 pivot) const
 {
     SceneObject& object = Panel(std::move(name), parent, anchor, position, size, colour, pivot).object();
     return object.AddComponent<Toggle>();
 }
 
 Slider& UiBuilder::FilledBar(std::string name, Transform& parent, Vec2 anchor, Vec2 position, Vec2 size,
-                             UiColor trackColour, UiColor fillColour) const
+                             Rgba trackColour, Rgba fillColour) const
 {
     SceneObject& track = Panel(std::move(name), parent, anchor, position, size, trackColour).object();
     Slider& slider = track.AddComponent<Slider>();

@@ -1,8 +1,8 @@
 #pragma once
 
+#include "platform/core/Rgba.h"
 #include "platform/core/Vec2.h"
 #include "platform/ui/TextStyle.h"
-#include "platform/ui/UiColor.h"
 
 #include <string>
 #include <string_view>
@@ -43,13 +43,13 @@ public:
     static void Portrait(SceneObject& object, Vec2 anchor, Vec2 position, Vec2 size, Vec2 pivot = kCentre);
 
     // A coloured rectangle that catches presses, as every image does.
-    Image& Panel(std::string name, Transform& parent, Vec2 anchor, Vec2 position, Vec2 size, UiColor colour,
+    Image& Panel(std::string name, Transform& parent, Vec2 anchor, Vec2 position, Vec2 size, Rgba colour,
                  Vec2 pivot = kCentre) const;
     // A coloured rectangle that presses go through.
-    Image& Picture(std::string name, Transform& parent, Vec2 anchor, Vec2 position, Vec2 size, UiColor colour,
+    Image& Picture(std::string name, Transform& parent, Vec2 anchor, Vec2 position, Vec2 size, Rgba colour,
                    Vec2 pivot = kCentre) const;
     // A panel that is its parent's rect, catching every press under it.
-    Image& Cover(std::string name, Transform& parent, UiColor colour) const;
+    Image& Cover(std::string name, Transform& parent, Rgba colour) const;
 
     Text& Label(std::string name, Transform& parent, Vec2 anchor, Vec2 position, Vec2 size, std::string_view words,
                 const TextStyle& style, Vec2 pivot = kCentre) const;
@@ -57,14 +57,14 @@ public:
     Text& FillLabel(std::string name, Transform& parent, std::string_view words, const TextStyle& style) const;
 
     // A coloured button with nothing on it yet; its caption is the caller's to add.
-    Button& PlainButton(std::string name, Transform& parent, Vec2 anchor, Vec2 position, Vec2 size, UiColor colour,
+    Button& PlainButton(std::string name, Transform& parent, Vec2 anchor, Vec2 position, Vec2 size, Rgba colour,
                         Vec2 pivot = kCentre) const;
     // A coloured on/off box; its checkmark is the caller's to add.
-    Toggle& ToggleBox(std::string name, Transform& parent, Vec2 anchor, Vec2 position, Vec2 size, UiColor colour,
+    Toggle& ToggleBox(std::string name, Transform& parent, Vec2 anchor, Vec2 position, Vec2 size, Rgba colour,
                       Vec2 pivot = kCentre) const;
     // A track whose "Fill" child shows the value from left to right.
-    Slider& FilledBar(std::string name, Transform& parent, Vec2 anchor, Vec2 position, Vec2 size, UiColor trackColour,
-                      UiColor fillColour) const;
+    Slider& FilledBar(std::string name, Transform& parent, Vec2 anchor, Vec2 position, Vec2 size, Rgba trackColour,
+                      Rgba fillColour) const;
 
 private:
     Engine& engine_;

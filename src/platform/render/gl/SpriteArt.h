@@ -14,7 +14,7 @@ class SpriteArt {
 public:
     static bool Knows(std::string_view name);
     // Draws `name` over `rect`, clipped to `clip`; false (and nothing drawn) for an unknown name.
-    static bool Draw(SpriteBatch& batch, std::string_view name, const PixelRect& rect, SpriteBatch::Colour tint,
+    static bool Draw(SpriteBatch& batch, std::string_view name, const PixelRect& rect, Rgba tint,
                      const SpriteBatch::ConvexClip& clip);
     // 1-10 for a rank insignia's name, otherwise 0.
     static int RankIndex(std::string_view name);

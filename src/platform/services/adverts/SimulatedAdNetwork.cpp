@@ -14,10 +14,10 @@ namespace zv {
 
 namespace {
 
-constexpr UiColor kOverlayColor{0.04f, 0.05f, 0.08f, 0.97f};
-constexpr UiColor kBannerColor{0.95f, 0.78f, 0.20f, 1.0f};
-constexpr UiColor kCloseColor{0.85f, 0.85f, 0.88f, 1.0f};
-constexpr UiColor kInkColor{0.05f, 0.05f, 0.05f, 1.0f};
+constexpr Rgba kOverlayColor{0.04f, 0.05f, 0.08f, 0.97f};
+constexpr Rgba kBannerColor{0.95f, 0.78f, 0.20f, 1.0f};
+constexpr Rgba kCloseColor{0.85f, 0.85f, 0.88f, 1.0f};
+constexpr Rgba kInkColor{0.05f, 0.05f, 0.05f, 1.0f};
 
 } // namespace
 
@@ -195,11 +195,11 @@ SceneObject& SimulatedAdNetwork::Overlay()
         }
     });
     Transform& screen = overlay.transform();
-    ui.FillLabel("Title", screen, "Test advert", TextStyle::Centred(64.0f, UiColor::White()));
+    ui.FillLabel("Title", screen, "Test advert", TextStyle::Centred(64.0f, Rgba::White()));
 
     constexpr Vec2 kBottom{0.5f, 0.0f};
     countdownText_ = ui.Label("Countdown", screen, kBottom, {0, 40}, {600, 60}, "",
-                              TextStyle::Centred(32.0f, UiColor::White()), kBottom);
+                              TextStyle::Centred(32.0f, Rgba::White()), kBottom);
 
     constexpr Vec2 kTopRight{1.0f, 1.0f};
     Button& close = ui.PlainButton("Close", screen, kTopRight, {-24, -24}, {120, 56}, kCloseColor, kTopRight);

@@ -2,8 +2,8 @@
 
 #include "platform/core/Ref.h"
 #include "platform/services/adverts/AdvertisingSdk.h"
-#include "platform/services/simulated/SimulatedAdTimer.h"
 #include "platform/services/adverts/SimulatedAdUnits.h"
+#include "platform/services/simulated/SimulatedAdTimer.h"
 
 #include <chrono>
 #include <cstdint>

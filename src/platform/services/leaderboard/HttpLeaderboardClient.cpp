@@ -1,8 +1,8 @@
 #include "platform/services/leaderboard/HttpLeaderboardClient.h"
 
 #include "platform/core/Log.h"
-#include "platform/services/leaderboard/BoardText.h"
 #include "platform/services/http/CurlGet.h"
+#include "platform/services/leaderboard/BoardText.h"
 #include "platform/services/leaderboard/UploadAddress.h"
 
 namespace zv {

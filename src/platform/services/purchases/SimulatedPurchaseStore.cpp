@@ -15,11 +15,11 @@ namespace zv {
 
 namespace {
 
-constexpr UiColor kDimColor{0.0f, 0.0f, 0.0f, 0.7f};
-constexpr UiColor kCardColor{0.93f, 0.93f, 0.95f, 1.0f};
-constexpr UiColor kBuyColor{0.16f, 0.55f, 0.27f, 1.0f};
-constexpr UiColor kCancelColor{0.75f, 0.75f, 0.78f, 1.0f};
-constexpr UiColor kInkColor{0.05f, 0.05f, 0.05f, 1.0f};
+constexpr Rgba kDimColor{0.0f, 0.0f, 0.0f, 0.7f};
+constexpr Rgba kCardColor{0.93f, 0.93f, 0.95f, 1.0f};
+constexpr Rgba kBuyColor{0.16f, 0.55f, 0.27f, 1.0f};
+constexpr Rgba kCancelColor{0.75f, 0.75f, 0.78f, 1.0f};
+constexpr Rgba kInkColor{0.05f, 0.05f, 0.05f, 1.0f};
 
 std::chrono::milliseconds Delay(int milliseconds) { return std::chrono::milliseconds(std::max(milliseconds, 0)); }
 
@@ -57,7 +57,7 @@ Text& CardLine(const UiBuilder& ui, std::string name, Transform& card, float top
 }
 
 // A button in a lower corner of the card.
-Button& CardButton(const UiBuilder& ui, std::string name, Transform& card, Vec2 corner, Vec2 position, UiColor colour,
+Button& CardButton(const UiBuilder& ui, std::string name, Transform& card, Vec2 corner, Vec2 position, Rgba colour,
                    std::string_view words, const TextStyle& style)
 {
     Button& button = ui.PlainButton(std::move(name), card, corner, position, {240.0f, 72.0f}, colour, corner);
@@ -254,7 +254,7 @@ SceneObject& SimulatedPurchaseStore::Panel()
             }
         });
     CardButton(ui, "Buy", card, {1.0f, 0.0f}, {-24.0f, 24.0f}, kBuyColor, "BUY",
-               TextStyle::Centred(30.0f, UiColor::White()))
+               TextStyle::Centred(30.0f, Rgba::White()))
         .onClick.AddListener([store = Ref<SimulatedPurchaseStore>(this)] {
             if (SimulatedPurchaseStore* live = store.Get()) {
                 live->Confirm();

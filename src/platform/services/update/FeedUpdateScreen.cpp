@@ -12,9 +12,9 @@ namespace zv {
 
 namespace {
 
-constexpr UiColor kBackColor{0.06f, 0.08f, 0.10f, 1.0f};
-constexpr UiColor kDownloadColor{0.25f, 0.62f, 0.32f, 1.0f};
-constexpr UiColor kLaterColor{0.35f, 0.37f, 0.40f, 1.0f};
+constexpr Rgba kBackColor{0.06f, 0.08f, 0.10f, 1.0f};
+constexpr Rgba kDownloadColor{0.25f, 0.62f, 0.32f, 1.0f};
+constexpr Rgba kLaterColor{0.35f, 0.37f, 0.40f, 1.0f};
 
 constexpr Vec2 kCentre = UiBuilder::kCentre;
 
@@ -24,7 +24,7 @@ Text& Label(const UiBuilder& ui, std::string name, Transform& parent, Vec2 posit
 }
 
 Button& Control(const UiBuilder& ui, std::string name, Transform& parent, Vec2 position, std::string_view words,
-                UiColor color)
+                Rgba color)
 {
     constexpr Vec2 kSize{280, 80};
     Button& button = ui.PlainButton(std::move(name), parent, kCentre, position, kSize, color);
