@@ -1,7 +1,7 @@
 // Any body the board service sends must parse, sort and format back without a fault.
 #include "Require.h"
 
-#include "platform/services/BoardText.h"
+#include "platform/services/leaderboard/BoardText.h"
 
 #include <algorithm>
 #include <cstddef>

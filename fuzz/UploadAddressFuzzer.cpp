@@ -2,7 +2,7 @@
 // "/add-pipe/", then four path segments that hold no raw blank, "?" or "#" and decode back to the input.
 #include "Require.h"
 
-#include "platform/services/UploadAddress.h"
+#include "platform/services/leaderboard/UploadAddress.h"
 
 #include <fuzzer/FuzzedDataProvider.h>
 

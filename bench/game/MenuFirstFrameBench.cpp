@@ -4,10 +4,10 @@
 #include "platform/core/Engine.h"
 #include "platform/prefs/PreferenceStore.h"
 #include "platform/runtime/EngineSetup.h"
-#include "platform/services/DesktopAddressOpener.h"
-#include "platform/services/FeedUpdateService.h"
-#include "platform/services/HttpLeaderboardClient.h"
-#include "platform/services/SimulatedAdNetwork.h"
+#include "platform/services/addresses/DesktopAddressOpener.h"
+#include "platform/services/update/FeedUpdateService.h"
+#include "platform/services/leaderboard/HttpLeaderboardClient.h"
+#include "platform/services/adverts/SimulatedAdNetwork.h"
 
 #include <benchmark/benchmark.h>
 

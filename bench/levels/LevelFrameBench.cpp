@@ -8,9 +8,9 @@
 #include "platform/render/gl/Renderer.h"
 #include "platform/render/gl/Window.h"
 #include "platform/runtime/EngineSetup.h"
-#include "platform/services/FakeLeaderboardClient.h"
-#include "platform/services/FakeUpdateService.h"
-#include "platform/services/RecordingAddressOpener.h"
+#include "doubles/FakeLeaderboardClient.h"
+#include "doubles/FakeUpdateService.h"
+#include "doubles/RecordingAddressOpener.h"
 
 #include <algorithm>
 #include <chrono>

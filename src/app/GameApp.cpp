@@ -17,11 +17,11 @@
 #include "platform/input/VirtualGamepad.h"
 #include "platform/render/gl/Window.h"
 #include "platform/runtime/EngineSetup.h"
-#include "platform/services/DesktopAddressOpener.h"
-#include "platform/services/FeedUpdateService.h"
-#include "platform/services/HttpLeaderboardClient.h"
-#include "platform/services/SimulatedAdNetwork.h"
-#include "platform/services/SimulatedPurchaseStore.h"
+#include "platform/services/addresses/DesktopAddressOpener.h"
+#include "platform/services/update/FeedUpdateService.h"
+#include "platform/services/leaderboard/HttpLeaderboardClient.h"
+#include "platform/services/adverts/SimulatedAdNetwork.h"
+#include "platform/services/purchases/SimulatedPurchaseStore.h"
 
 #include <chrono>
 #include <cstdlib>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/render/Rgba.h"
+#include "platform/core/Rgba.h"
 
 #include <string>
 

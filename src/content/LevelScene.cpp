@@ -345,7 +345,7 @@ PlayerParts BuildPlayer(Engine& engine, const LevelFile& level)
     return parts;
 }
 
-SceneObject& BuildEndPanel(Engine& engine, Transform& hud, const char* name, const char* title, const UiColor& colour)
+SceneObject& BuildEndPanel(Engine& engine, Transform& hud, const char* name, const char* title, const Rgba& colour)
 {
     Image& cover = UiKit::Cover(engine, name, hud, UiKit::Palette::Dim);
     UiKit::Panel(engine, "Frame", cover.object().transform(), {0.5f, 0.5f}, {}, {620.0f, 420.0f});

@@ -3,7 +3,7 @@
 #include "platform/core/Quat.h"
 #include "platform/core/Vec3.h"
 #include "platform/render/MeshRenderer.h"
-#include "platform/render/Rgba.h"
+#include "platform/core/Rgba.h"
 
 #include <array>
 #include <memory>

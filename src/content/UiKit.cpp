@@ -5,118 +5,81 @@
 #include "platform/ui/Image.h"
 #include "platform/ui/Slider.h"
 #include "platform/ui/Toggle.h"
-#include "platform/ui/UiCanvas.h"
+#include "platform/ui/UiBuilder.h"
 #include "platform/ui/UiRect.h"
 
 namespace zv {
 
 SceneObject& UiKit::Canvas(Engine& engine, std::string name, int sortOrder)
 {
-    SceneObject& canvas = engine.CreateObject(std::move(name));
-    canvas.AddComponent<UiRect>();
-    canvas.AddComponent<UiCanvas>().sortOrder = sortOrder;
-    return canvas;
+    return UiBuilder(engine).Canvas(std::move(name), sortOrder);
 }
 
 SceneObject& UiKit::Node(Engine& engine, std::string name, Transform& parent, Vec2 anchor, Vec2 position, Vec2 size)
 {
-    SceneObject& node = engine.CreateObject(std::move(name), &parent);
-    node.AddComponent<UiRect>().SetAnchor(anchor).SetAnchoredPosition(position).SetSize(size);
-    return node;
+    return UiBuilder(engine).Node(std::move(name), parent, anchor, position, size);
 }
 
 UiRect& UiKit::RectOf(SceneObject& object) { return *object.GetComponent<UiRect>(); }
 
 void UiKit::Portrait(SceneObject& object, Vec2 anchor, Vec2 position, Vec2 size)
 {
-    UiRect::Placement placement;
-    placement.anchorMin = anchor;
-    placement.anchorMax = anchor;
-    placement.position = position;
-    placement.size = size;
-    RectOf(object).SetPortrait(placement);
+    UiBuilder::Portrait(object, anchor, position, size);
 }
 
 Image& UiKit::Panel(Engine& engine, std::string name, Transform& parent, Vec2 anchor, Vec2 position, Vec2 size,
-                    UiColor colour)
+                    Rgba colour)
 {
-    Image& image = Node(engine, std::move(name), parent, anchor, position, size).AddComponent<Image>();
-    image.color = colour;
-    return image;
+    return UiBuilder(engine).Panel(std::move(name), parent, anchor, position, size, colour);
 }
 
-Image& UiKit::Cover(Engine& engine, std::string name, Transform& parent, UiColor colour)
+Image& UiKit::Cover(Engine& engine, std::string name, Transform& parent, Rgba colour)
 {
-    SceneObject& node = engine.CreateObject(std::move(name), &parent);
-    node.AddComponent<UiRect>().Stretch();
-    Image& image = node.AddComponent<Image>();
-    image.color = colour;
-    return image;
+    return UiBuilder(engine).Cover(std::move(name), parent, colour);
 }
 
 Text& UiKit::Label(Engine& engine, std::string name, Transform& parent, Vec2 anchor, Vec2 position, Vec2 size,
-                   std::string_view text, float fontSize, TextAlignment alignment, UiColor colour)
+                   std::string_view text, float fontSize, TextAlignment alignment, Rgba colour)
 {
-    Text& label = Node(engine, std::move(name), parent, anchor, position, size).AddComponent<Text>();
-    label.SetText(text);
-    label.fontSize = fontSize;
-    label.alignment = alignment;
-    label.color = colour;
-    return label;
+    const TextStyle style{.fontSize = fontSize, .colour = colour, .alignment = alignment};
+    return UiBuilder(engine).Label(std::move(name), parent, anchor, position, size, text, style);
 }
 
 Button& UiKit::TextButton(Engine& engine, std::string name, Transform& parent, Vec2 anchor, Vec2 position, Vec2 size,
-                          std::string_view caption, UiColor colour, float fontSize)
+                          std::string_view caption, Rgba colour, float fontSize)
 {
-    SceneObject& node = Node(engine, std::move(name), parent, anchor, position, size);
-    node.AddComponent<Image>().color = colour;
-    Button& button = node.AddComponent<Button>();
-    SceneObject& captionNode = engine.CreateObject("Caption", &node.transform());
-    captionNode.AddComponent<UiRect>().Stretch();
-    Text& text = captionNode.AddComponent<Text>();
-    text.SetText(caption);
-    text.fontSize = fontSize;
-    text.alignment = TextAlignment::MiddleCenter;
-    text.color = Palette::Text;
+    const UiBuilder ui(engine);
+    Button& button = ui.PlainButton(std::move(name), parent, anchor, position, size, colour);
+    ui.FillLabel("Caption", button.transform(), caption, TextStyle::Centred(fontSize, Palette::Text));
     return button;
 }
 
 Toggle& UiKit::LabelledToggle(Engine& engine, std::string name, Transform& parent, Vec2 anchor, Vec2 position,
                               Vec2 size, std::string_view caption)
 {
-    SceneObject& node = Node(engine, std::move(name), parent, anchor, position, size);
-    node.AddComponent<Image>().color = Palette::Panel;
-    Toggle& toggle = node.AddComponent<Toggle>();
-    Image& box = Panel(engine, "Box", node.transform(), {0.0f, 0.5f}, {size.y * 0.5f, 0.0f}, {size.y * 0.7f, size.y * 0.7f},
+    Toggle& toggle = UiBuilder(engine).ToggleBox(std::move(name), parent, anchor, position, size, Palette::Panel);
+    Transform& node = toggle.transform();
+    Image& box = Panel(engine, "Box", node, {0.0f, 0.5f}, {size.y * 0.5f, 0.0f}, {size.y * 0.7f, size.y * 0.7f},
                        Palette::ButtonLight);
-    Image& check = Panel(engine, "Checkmark", box.object().transform(), {0.5f, 0.5f}, {}, {size.y * 0.45f, size.y * 0.45f},
-                         Palette::Blood);
+    Image& check = Panel(engine, "Checkmark", box.object().transform(), {0.5f, 0.5f}, {},
+                         {size.y * 0.45f, size.y * 0.45f}, Palette::Blood);
     check.raycastTarget = false;
     box.raycastTarget = false;
     toggle.checkmark = Ref<Image>(check);
-    Label(engine, "Caption", node.transform(), {0.0f, 0.5f}, {size.y + (size.x - size.y) * 0.5f, 0.0f},
+    Label(engine, "Caption", node, {0.0f, 0.5f}, {size.y + (size.x - size.y) * 0.5f, 0.0f},
           {size.x - size.y * 1.2f, size.y}, caption, size.y * 0.5f, TextAlignment::MiddleLeft);
     return toggle;
 }
 
 Slider& UiKit::Bar(Engine& engine, std::string name, Transform& parent, Vec2 anchor, Vec2 position, Vec2 size,
-                   UiColor fillColour, float maxValue)
+                   Rgba fillColour, float maxValue)
 {
-    SceneObject& node = Node(engine, std::move(name), parent, anchor, position, size);
-    Image& back = node.AddComponent<Image>();
-    back.color = Palette::Panel;
-    back.raycastTarget = false;
-    Slider& slider = node.AddComponent<Slider>();
+    Slider& slider =
+        UiBuilder(engine).FilledBar(std::move(name), parent, anchor, position, size, Palette::Panel, fillColour);
+    slider.object().GetComponent<Image>()->raycastTarget = false;
     slider.minValue = 0.0f;
     slider.maxValue = maxValue;
     slider.interactable = false;
-    SceneObject& fillNode = engine.CreateObject("Fill", &node.transform());
-    fillNode.AddComponent<UiRect>().Stretch();
-    Image& fill = fillNode.AddComponent<Image>();
-    fill.color = fillColour;
-    fill.fillMethod = FillMethod::Horizontal;
-    fill.raycastTarget = false;
-    slider.fill = Ref<Image>(fill);
     slider.SetValueWithoutNotify(maxValue);
     return slider;
 }

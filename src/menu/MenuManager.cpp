@@ -8,7 +8,7 @@
 #include "platform/core/TemplateRegistry.h"
 #include "platform/prefs/PreferenceStore.h"
 #include "platform/render/QualitySettings.h"
-#include "platform/services/AddressOpener.h"
+#include "platform/services/addresses/AddressOpener.h"
 #include "services/AdBroker.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"

@@ -2,7 +2,7 @@
 
 #include "game/ProgressKeys.h"
 #include "platform/core/Component.h"
-#include "platform/services/PurchaseStore.h"
+#include "platform/services/purchases/PurchaseStore.h"
 
 #include <cstdint>
 #include <optional>

@@ -2,8 +2,8 @@
 
 #include "level/RewardedAdverts.h"
 #include "platform/core/Component.h"
-#include "platform/services/AdvertisingSdk.h"
-#include "platform/services/SimulatedAdUnits.h"
+#include "platform/services/adverts/AdvertisingSdk.h"
+#include "platform/services/adverts/SimulatedAdUnits.h"
 
 #include <functional>
 #include <memory>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "game/ProgressKeys.h"
-#include "platform/services/PurchaseStore.h"
+#include "platform/services/purchases/PurchaseStore.h"
 
 #include <array>
 #include <cstdint>

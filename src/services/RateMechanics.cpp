@@ -5,7 +5,7 @@
 #include "platform/core/Log.h"
 #include "platform/input/Input.h"
 #include "platform/prefs/PreferenceStore.h"
-#include "platform/services/AddressOpener.h"
+#include "platform/services/addresses/AddressOpener.h"
 #include "platform/ui/Slider.h"
 
 #include <algorithm>

@@ -5,6 +5,7 @@
 #include "platform/ui/Image.h"
 #include "platform/ui/Slider.h"
 #include "platform/ui/Text.h"
+#include "platform/ui/UiBuilder.h"
 #include "platform/ui/UiCanvas.h"
 #include "platform/ui/UiRect.h"
 #include "services/RateMechanics.h"
@@ -15,61 +16,39 @@ namespace zv {
 
 namespace {
 
-constexpr UiColor kCardColor{0.12f, 0.13f, 0.16f, 0.98f};
-constexpr UiColor kTrackColor{0.30f, 0.31f, 0.35f, 1.0f};
-constexpr UiColor kFillColor{0.96f, 0.74f, 0.16f, 1.0f};
-constexpr UiColor kOkayColor{0.25f, 0.62f, 0.32f, 1.0f};
-constexpr UiColor kLaterColor{0.35f, 0.37f, 0.40f, 1.0f};
+constexpr Rgba kCardColor{0.12f, 0.13f, 0.16f, 0.98f};
+constexpr Rgba kTrackColor{0.30f, 0.31f, 0.35f, 1.0f};
+constexpr Rgba kFillColor{0.96f, 0.74f, 0.16f, 1.0f};
+constexpr Rgba kOkayColor{0.25f, 0.62f, 0.32f, 1.0f};
+constexpr Rgba kLaterColor{0.35f, 0.37f, 0.40f, 1.0f};
 
-SceneObject& UiObject(Engine& engine, std::string name, SceneObject& parent, Vec2 position, Vec2 size)
+constexpr Vec2 kCentre = UiBuilder::kCentre;
+
+Text& Label(const UiBuilder& ui, std::string name, Transform& parent, Vec2 position, Vec2 size,
+            std::string_view words, float fontSize)
 {
-    SceneObject& object = engine.CreateObject(std::move(name), &parent.transform());
-    object.AddComponent<UiRect>().SetAnchoredPosition(position).SetSize(size);
-    return object;
+    return ui.Label(std::move(name), parent, kCentre, position, size, words, TextStyle::Centred(fontSize));
 }
 
-Text& Label(Engine& engine, std::string name, SceneObject& parent, Vec2 position, Vec2 size, std::string_view words,
-            float fontSize)
-{
-    Text& text = UiObject(engine, std::move(name), parent, position, size).AddComponent<Text>();
-    text.SetText(words);
-    text.fontSize = fontSize;
-    text.alignment = TextAlignment::MiddleCenter;
-    return text;
-}
-
-Button& Control(Engine& engine, std::string name, SceneObject& parent, Vec2 position, std::string_view words,
-                UiColor color)
+Button& Control(const UiBuilder& ui, std::string name, Transform& parent, Vec2 position, std::string_view words,
+                Rgba color)
 {
     constexpr Vec2 kSize{220, 70};
-    SceneObject& object = UiObject(engine, std::move(name), parent, position, kSize);
-    object.AddComponent<Image>().color = color;
-    Button& button = object.AddComponent<Button>();
-    Label(engine, "Words", object, {0, 0}, kSize, words, 28.0f);
+    Button& button = ui.PlainButton(std::move(name), parent, kCentre, position, kSize, color);
+    Label(ui, "Words", button.transform(), {0, 0}, kSize, words, 28.0f);
     return button;
 }
 
-Slider& RatingSlider(Engine& engine, SceneObject& panel)
+Slider& RatingSlider(const UiBuilder& ui, Transform& panel)
 {
-    SceneObject& track = UiObject(engine, "RateBar", panel, {0, 10}, {560, 36});
-    track.AddComponent<Image>().color = kTrackColor;
-    Slider& slider = track.AddComponent<Slider>();
+    Slider& slider = ui.FilledBar("RateBar", panel, kCentre, {0, 10}, {560, 36}, kTrackColor, kFillColor);
     slider.minValue = 1.0f;
     slider.maxValue = 5.0f;
     slider.wholeNumbers = true;
 
-    SceneObject& fill = UiObject(engine, "Fill", track, {0, 0}, {0, 0});
-    fill.GetComponent<UiRect>()->Stretch();
-    Image& fillImage = fill.AddComponent<Image>();
-    fillImage.color = kFillColor;
-    fillImage.fillMethod = FillMethod::Horizontal;
-    fillImage.raycastTarget = false;
-    slider.fill = fillImage;
-
-    SceneObject& handle = UiObject(engine, "Handle", track, {0, 0}, {28, 56});
-    Image& handleImage = handle.AddComponent<Image>();
+    Image& handleImage = ui.Panel("Handle", slider.transform(), kCentre, {0, 0}, {28, 56}, Rgba::White());
     handleImage.raycastTarget = false;
-    slider.handle = *handle.GetComponent<UiRect>();
+    slider.handle = *handleImage.object().GetComponent<UiRect>();
     return slider;
 }
 
@@ -77,24 +56,23 @@ Slider& RatingSlider(Engine& engine, SceneObject& panel)
 
 RatePanelParts RatePanel(Engine& engine, UiCanvas& canvas, bool gotoMenu, std::string storePagePrefix)
 {
+    const UiBuilder ui(engine);
     engine.BeginBuild();
-    SceneObject& holder = engine.CreateObject("RateMechanics", &canvas.object().transform());
-    holder.AddComponent<UiRect>().Stretch();
+    SceneObject& holder = ui.Fill("RateMechanics", canvas.transform());
 
-    SceneObject& panel = UiObject(engine, "RatePanel", holder, {0, 0}, {720, 360});
-    panel.AddComponent<Image>().color = kCardColor;
+    Transform& panel = ui.Panel("RatePanel", holder.transform(), kCentre, {0, 0}, {720, 360}, kCardColor).transform();
 
-    Slider& rateBar = RatingSlider(engine, panel);
+    Slider& rateBar = RatingSlider(ui, panel);
 
-    Label(engine, "Question", panel, {0, 110}, {680, 80}, "How do you like the game?", 34.0f);
-    Text& valueText = Label(engine, "Value", panel, {0, 60}, {300, 40}, "", 26.0f);
+    Label(ui, "Question", panel, {0, 110}, {680, 80}, "How do you like the game?", 34.0f);
+    Text& valueText = Label(ui, "Value", panel, {0, 60}, {300, 40}, "", 26.0f);
     rateBar.onValueChanged.AddListener([value = Ref<Text>(valueText)](float rating) {
         if (Text* text = value.Get()) {
             text->text = std::to_string(static_cast<int>(rating)) + " / 5";
         }
     });
-    Button& later = Control(engine, "Later", panel, {-130, -100}, "Later", kLaterColor);
-    Button& okay = Control(engine, "Ok", panel, {130, -100}, "OK", kOkayColor);
+    Button& later = Control(ui, "Later", panel, {-130, -100}, "Later", kLaterColor);
+    Button& okay = Control(ui, "Ok", panel, {130, -100}, "OK", kOkayColor);
 
     RateMechanics& mechanics = holder.AddComponent<RateMechanics>();
     mechanics.gotoMenu = gotoMenu;
@@ -110,9 +88,9 @@ RatePanelParts RatePanel(Engine& engine, UiCanvas& canvas, bool gotoMenu, std::s
         }
     });
 
-    panel.SetActive(false);
+    panel.object().SetActive(false);
     engine.EndBuild();
-    return {mechanics, panel, rateBar, later, okay};
+    return {mechanics, panel.object(), rateBar, later, okay};
 }
 
 } // namespace zv

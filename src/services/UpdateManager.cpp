@@ -2,7 +2,7 @@
 
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
-#include "platform/services/UpdateService.h"
+#include "platform/services/update/UpdateService.h"
 
 namespace zv {
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "platform/core/Component.h"
-#include "platform/services/UpdateServiceClient.h"
+#include "platform/services/update/UpdateServiceClient.h"
 
 #include <memory>
 

@@ -1,6 +1,6 @@
 #include "boardservice/harness/LocalProcess.h"
 #include "boardservice/harness/TempFolder.h"
-#include "platform/services/BoardText.h"
+#include "platform/services/leaderboard/BoardText.h"
 
 #include <gtest/gtest.h>
 #include <httplib.h>

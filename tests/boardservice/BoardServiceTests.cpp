@@ -4,8 +4,8 @@
 #include "boardservice/UploadRequest.h"
 #include "support/InProcessBoard.h"
 #include "platform/core/Log.h"
-#include "platform/services/BoardText.h"
-#include "platform/services/HttpLeaderboardClient.h"
+#include "platform/services/leaderboard/BoardText.h"
+#include "platform/services/leaderboard/HttpLeaderboardClient.h"
 
 #include <gtest/gtest.h>
 #include <httplib.h>

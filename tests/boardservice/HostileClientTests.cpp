@@ -3,7 +3,7 @@
 #include "boardservice/RawConnection.h"
 #include "boardservice/harness/TempFolder.h"
 #include "platform/core/Log.h"
-#include "platform/services/BoardText.h"
+#include "platform/services/leaderboard/BoardText.h"
 
 #include <gtest/gtest.h>
 #include <httplib.h>

@@ -4,7 +4,7 @@
 #include "boardservice/harness/LocalRedis.h"
 #include "boardservice/harness/TempFolder.h"
 #include "platform/core/Log.h"
-#include "platform/services/BoardText.h"
+#include "platform/services/leaderboard/BoardText.h"
 
 #include <gtest/gtest.h>
 

@@ -280,13 +280,13 @@ TEST_F(TouchControlsTest, ButtonsStayOnScreenApartAndOutOfTheStickSideOnCommonSc
         input.SetScreenSize(s.width, s.height);
         Frame();
         for (int i = 0; i < static_cast<int>(ControlButton::Count); ++i) {
-            const ScreenRect a = controls.GetButton(static_cast<ControlButton>(i)).rect;
+            const PixelRect a = controls.GetButton(static_cast<ControlButton>(i)).rect;
             EXPECT_GE(a.min.x, controls.stickRegionFraction * static_cast<float>(s.width));
             EXPECT_GE(a.min.y, 0.0f);
             EXPECT_LE(a.max.x, static_cast<float>(s.width));
             EXPECT_LE(a.max.y, static_cast<float>(s.height));
             for (int j = i + 1; j < static_cast<int>(ControlButton::Count); ++j) {
-                const ScreenRect b = controls.GetButton(static_cast<ControlButton>(j)).rect;
+                const PixelRect b = controls.GetButton(static_cast<ControlButton>(j)).rect;
                 const bool apart = a.max.x < b.min.x || b.max.x < a.min.x || a.max.y < b.min.y || b.max.y < a.min.y;
                 EXPECT_TRUE(apart) << i << " overlaps " << j;
             }

@@ -4,8 +4,8 @@
 #include "game/SaturatingSum.h"
 #include "level/UIManager.h"
 #include "platform/prefs/PreferenceStore.h"
-#include "platform/services/ScriptedAdRewarded.h"
-#include "platform/services/ScriptedAdSdk.h"
+#include "doubles/ScriptedAdRewarded.h"
+#include "doubles/ScriptedAdSdk.h"
 #include "platform/ui/Text.h"
 #include "services/AdBroker.h"
 

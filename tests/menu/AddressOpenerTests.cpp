@@ -1,5 +1,5 @@
 #include "platform/core/Log.h"
-#include "platform/services/DesktopAddressOpener.h"
+#include "platform/services/addresses/DesktopAddressOpener.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 #include "MenuWorld.h"
 
-#include "platform/services/ScriptedAdRewarded.h"
-#include "platform/services/ScriptedAdSdk.h"
+#include "doubles/ScriptedAdRewarded.h"
+#include "doubles/ScriptedAdSdk.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
 #include "MenuWorld.h"
 
 #include "faults/TempFolder.h"
-#include "platform/services/ScriptedPurchaseStore.h"
-#include "platform/services/SimulatedPurchaseStore.h"
+#include "doubles/ScriptedPurchaseStore.h"
+#include "platform/services/purchases/SimulatedPurchaseStore.h"
 #include "services/PurchaseLedger.h"
 #include "support/FramesUntil.h"
 

@@ -8,8 +8,8 @@
 #include "platform/core/HeadlessDriver.h"
 #include "platform/prefs/PreferenceStore.h"
 #include "platform/runtime/EngineSetup.h"
-#include "platform/services/FakeLeaderboardClient.h"
-#include "platform/services/RecordingAddressOpener.h"
+#include "doubles/FakeLeaderboardClient.h"
+#include "doubles/RecordingAddressOpener.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
+#include "doubles/ScriptedAdSdk.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/prefs/PreferenceStore.h"
 #include "platform/runtime/EngineSetup.h"
-#include "platform/services/ScriptedAdSdk.h"
 #include "services/AdBroker.h"
 
 #include <gtest/gtest.h>

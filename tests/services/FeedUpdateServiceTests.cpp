@@ -1,11 +1,11 @@
 #include "../services_platform/LoopbackPeer.h"
 
+#include "doubles/RecordingAddressOpener.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/runtime/EngineSetup.h"
-#include "platform/services/FeedUpdateFeed.h"
-#include "platform/services/FeedUpdateService.h"
-#include "platform/services/RecordingAddressOpener.h"
+#include "platform/services/update/FeedUpdateFeed.h"
+#include "platform/services/update/FeedUpdateService.h"
 #include "platform/ui/Button.h"
 #include "services/UpdateManager.h"
 

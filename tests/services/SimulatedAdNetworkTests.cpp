@@ -2,7 +2,7 @@
 #include "platform/core/Log.h"
 #include "platform/prefs/PreferenceStore.h"
 #include "platform/runtime/EngineSetup.h"
-#include "platform/services/SimulatedAdNetwork.h"
+#include "platform/services/adverts/SimulatedAdNetwork.h"
 #include "platform/ui/Button.h"
 #include "services/AdBroker.h"
 #include "support/FramesUntil.h"

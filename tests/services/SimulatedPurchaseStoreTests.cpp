@@ -1,7 +1,7 @@
 #include "platform/core/Engine.h"
 #include "platform/prefs/PreferenceStore.h"
 #include "platform/runtime/EngineSetup.h"
-#include "platform/services/SimulatedPurchaseStore.h"
+#include "platform/services/purchases/SimulatedPurchaseStore.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Text.h"
 #include "support/FramesUntil.h"

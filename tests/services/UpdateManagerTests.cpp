@@ -1,7 +1,7 @@
+#include "doubles/FakeUpdateService.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/runtime/EngineSetup.h"
-#include "platform/services/FakeUpdateService.h"
 #include "services/UpdateManager.h"
 
 #include <gtest/gtest.h>

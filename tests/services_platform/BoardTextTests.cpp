@@ -1,4 +1,4 @@
-#include "platform/services/BoardText.h"
+#include "platform/services/leaderboard/BoardText.h"
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,9 @@
 #include "LoopbackPeer.h"
 
+#include "doubles/FakeLeaderboardClient.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
-#include "platform/services/FakeLeaderboardClient.h"
-#include "platform/services/HttpLeaderboardClient.h"
+#include "platform/services/leaderboard/HttpLeaderboardClient.h"
 
 #include <gtest/gtest.h>
 

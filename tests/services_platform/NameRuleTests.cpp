@@ -1,4 +1,4 @@
-#include "platform/services/NameRule.h"
+#include "platform/services/leaderboard/NameRule.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "platform/services/UploadAddress.h"
+#include "platform/services/leaderboard/UploadAddress.h"
 
 #include <gtest/gtest.h>
 

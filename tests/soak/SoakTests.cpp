@@ -3,10 +3,10 @@
 #include "platform/core/Engine.h"
 #include "platform/prefs/PreferenceStore.h"
 #include "platform/runtime/EngineSetup.h"
-#include "platform/services/FakeLeaderboardClient.h"
-#include "platform/services/FakeUpdateService.h"
-#include "platform/services/RecordingAddressOpener.h"
-#include "platform/services/ScriptedAdSdk.h"
+#include "doubles/FakeLeaderboardClient.h"
+#include "doubles/FakeUpdateService.h"
+#include "doubles/RecordingAddressOpener.h"
+#include "doubles/ScriptedAdSdk.h"
 
 #include <gtest/gtest.h>
 

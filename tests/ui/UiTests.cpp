@@ -7,6 +7,7 @@
 #include "platform/ui/TextInput.h"
 #include "platform/ui/Toggle.h"
 #include "platform/ui/ToggleGroup.h"
+#include "platform/ui/UiBuilder.h"
 #include "platform/ui/UiCanvas.h"
 #include "platform/ui/UiRect.h"
 #include "platform/ui/UiSystem.h"
@@ -227,7 +228,7 @@ TEST(UiHitTest, FullScreenBlockingPanelHidesWhatLiesUnderIt)
     button.onClick.AddListener([&] { ++clicks; });
     SceneObject& blocker = scene.engine.CreateObject("advert", &scene.canvasObject.transform());
     blocker.AddComponent<UiRect>().Stretch();
-    blocker.AddComponent<Image>().color = UiColor{0, 0, 0, 0.6f};
+    blocker.AddComponent<Image>().color = Rgba{0, 0, 0, 0.6f};
 
     EXPECT_TRUE(scene.ui.IsOverWidget({200, 200}));
     EXPECT_TRUE(scene.ui.IsOverWidget({1279, 719}));
@@ -238,6 +239,89 @@ TEST(UiHitTest, FullScreenBlockingPanelHidesWhatLiesUnderIt)
     blocker.GetComponent<Image>()->raycastTarget = false;  // a see-through overlay
     scene.Tap({200, 200});
     EXPECT_EQ(clicks, 1);
+}
+
+TEST(PixelRect, EdgesBelongToTheRectAsEachContainmentTestSays)
+{
+    struct Case {
+        Vec2 point;
+        bool contains;
+        bool containsWithEdges;
+    };
+    const PixelRect rect{{10, 20}, {30, 40}};
+    const Case cases[] = {
+        {{10, 20}, true, true},      // the min corner
+        {{20, 30}, true, true},      // inside
+        {{30, 30}, false, true},     // on the max x edge
+        {{20, 40}, false, true},     // on the max y edge
+        {{30, 40}, false, true},     // the max corner
+        {{9.99f, 30}, false, false}, // just left of the min x edge
+        {{20, 40.01f}, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.point.x << "," << c.point.y);
+        EXPECT_EQ(rect.Contains(c.point), c.contains);
+        EXPECT_EQ(rect.ContainsWithEdges(c.point), c.containsWithEdges);
+    }
+    EXPECT_FALSE(rect.Overlaps({{30, 20}, {50, 40}})) << "neighbours sharing an edge do not overlap";
+    EXPECT_TRUE(rect.Overlaps({{29.5f, 20}, {50, 40}}));
+}
+
+TEST(UiBuilder, PanelsStopPressesThatPicturesAndLabelsLetThrough)
+{
+    UiScene scene;
+    const UiBuilder build(scene.engine);
+    Transform& canvas = scene.canvasObject.transform();
+    Button& under = build.PlainButton("under", canvas, {0, 0}, {200, 200}, {100, 100}, Rgba::White());
+    int clicks = 0;
+    under.onClick.AddListener([&] { ++clicks; });
+
+    Image& picture = build.Picture("picture", canvas, {0, 0}, {200, 200}, {100, 100}, Rgba::Black());
+    build.Label("label", canvas, {0, 0}, {200, 200}, {100, 100}, "words", TextStyle::Centred(30.0f));
+    scene.Tap({200, 200});
+    EXPECT_EQ(clicks, 1);
+
+    picture.object().SetActive(false);
+    build.Panel("panel", canvas, {0, 0}, {200, 200}, {100, 100}, Rgba::Black());
+    scene.Tap({200, 200});
+    EXPECT_EQ(clicks, 1);
+}
+
+TEST(UiBuilder, LabelsTakeTheWholeStyleAndFillLabelsTheirParentsRect)
+{
+    UiScene scene;
+    const UiBuilder build(scene.engine);
+    SceneObject& box = build.Node("box", scene.canvasObject.transform(), {1, 1}, {-20, -20}, {300, 100}, {1, 1});
+    const TextStyle style{
+        .fontSize = 31.0f, .colour = {0.1f, 0.2f, 0.3f, 0.4f}, .alignment = TextAlignment::LowerRight, .wrap = false};
+    const Text& text = build.FillLabel("words", box.transform(), "hello", style);
+    scene.ui.UpdateLayout();
+
+    EXPECT_EQ(text.text, "hello");
+    EXPECT_EQ(text.fontSize, 31.0f);
+    EXPECT_EQ(text.color, style.colour);
+    EXPECT_EQ(text.alignment, TextAlignment::LowerRight);
+    EXPECT_FALSE(text.wrap);
+    ExpectRect(box.GetComponent<UiRect>()->ScreenRect(), {960, 600}, {1260, 700});
+    ExpectRect(text.object().GetComponent<UiRect>()->ScreenRect(), {960, 600}, {1260, 700});
+}
+
+TEST(UiBuilder, FilledBarShowsItsValueInItsFillChild)
+{
+    UiScene scene;
+    const UiBuilder build(scene.engine);
+    Slider& bar = build.FilledBar("health", scene.canvasObject.transform(), {0, 0}, {400, 100}, {400, 40},
+                                  Rgba::Black(), Rgba::White());
+    bar.maxValue = 4.0f;
+    bar.SetValueWithoutNotify(1.0f);
+
+    const Image* fill = bar.fill.Get();
+    ASSERT_NE(fill, nullptr);
+    EXPECT_EQ(fill->object().name, "Fill");
+    EXPECT_EQ(&fill->transform().Parent()->object(), &bar.object());
+    EXPECT_EQ(fill->fillMethod, FillMethod::Horizontal);
+    EXPECT_FALSE(fill->raycastTarget);
+    EXPECT_FLOAT_EQ(fill->fillAmount, 0.25f);
 }
 
 TEST(UiLayout, BottomRightButtonStaysInItsCornerAtTwoScreenSizes)

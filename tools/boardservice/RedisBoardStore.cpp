@@ -1,7 +1,7 @@
 #include "boardservice/RedisBoardStore.h"
 
 #include "platform/core/Log.h"
-#include "platform/services/BoardText.h"
+#include "platform/services/leaderboard/BoardText.h"
 
 #include <hiredis/hiredis.h>
 

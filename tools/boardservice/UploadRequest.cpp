@@ -1,7 +1,7 @@
 #include "boardservice/UploadRequest.h"
 
-#include "platform/services/NameRule.h"
-#include "platform/services/BoardText.h"
+#include "platform/services/leaderboard/NameRule.h"
+#include "platform/services/leaderboard/BoardText.h"
 
 #include <array>
 #include <charconv>

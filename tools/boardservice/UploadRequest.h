@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/services/NameRule.h"
+#include "platform/services/leaderboard/NameRule.h"
 
 #include <cstdint>
 #include <string>

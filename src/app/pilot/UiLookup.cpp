@@ -1,7 +1,7 @@
 #include "app/pilot/UiLookup.h"
 
 #include "platform/core/Engine.h"
-#include "platform/ui/PixelRect.h"
+#include "platform/core/PixelRect.h"
 #include "platform/ui/Text.h"
 #include "platform/ui/UiRect.h"
 

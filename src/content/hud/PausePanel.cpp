@@ -24,7 +24,7 @@ SceneObject& PausePanel::Build(Engine& engine, Transform& hud, PauseController& 
 {
     Image& cover = UiKit::Cover(engine, "PausePanel", hud, UiKit::Palette::Dim);
     // Opaque, so the HUD under it does not show through the settings.
-    constexpr UiColor kFrameColour{0.05f, 0.05f, 0.07f, 0.98f};
+    constexpr Rgba kFrameColour{0.05f, 0.05f, 0.07f, 0.98f};
     Image& frame = UiKit::Panel(engine, "Frame", cover.transform(), kCentre, {}, kFrameSize, kFrameColour);
     frame.raycastTarget = true;
     frame.object().GetComponent<UiRect>()->SetShrinkToFit(true);

@@ -5,7 +5,7 @@
 
 namespace zv {
 
-void ToolStateDisplay::Show(Image* image, bool on, const UiColor& off, const UiColor& lit) const
+void ToolStateDisplay::Show(Image* image, bool on, const Rgba& off, const Rgba& lit) const
 {
     if (image != nullptr) {
         image->color = on ? lit : off;

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "platform/core/Component.h"
-#include "platform/ui/UiColor.h"
+#include "platform/core/Rgba.h"
 
 namespace zv {
 
@@ -16,15 +16,15 @@ public:
     Image* torchBack = nullptr;
     Image* zoomBack = nullptr;
     Image* zoomLamp = nullptr;
-    UiColor offColour;
-    UiColor onColour;
-    UiColor lampOff;
-    UiColor lampOn;
+    Rgba offColour;
+    Rgba onColour;
+    Rgba lampOff;
+    Rgba lampOn;
 
     void OnFrame() override;
 
 private:
-    void Show(Image* image, bool on, const UiColor& off, const UiColor& lit) const;
+    void Show(Image* image, bool on, const Rgba& off, const Rgba& lit) const;
 };
 
 } // namespace zv

@@ -31,7 +31,7 @@ void Input::SetScreenSize(int width, int height)
     screenSize_ = {static_cast<float>(std::max(width, 1)), static_cast<float>(std::max(height, 1))};
 }
 
-ScreenRect Input::SafeArea() const
+PixelRect Input::SafeArea() const
 {
     const Vec2 min{std::min(safeInsets_.left, screenSize_.x - 1.0f), std::min(safeInsets_.bottom, screenSize_.y - 1.0f)};
     const Vec2 max{std::max(screenSize_.x - safeInsets_.right, min.x + 1.0f),

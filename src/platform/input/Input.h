@@ -4,9 +4,10 @@
 #include "platform/core/Vec2.h"
 #include "platform/input/ButtonStates.h"
 #include "platform/input/Key.h"
+#include "platform/core/PixelRect.h"
 #include "platform/input/PadAxis.h"
 #include "platform/input/PadButton.h"
-#include "platform/input/ScreenRect.h"
+#include "platform/input/SafeInsets.h"
 #include "platform/input/Touch.h"
 
 #include <array>
@@ -72,7 +73,7 @@ public:
     void SetSafeInsets(const SafeInsets& insets) { safeInsets_ = insets; }
     const SafeInsets& Insets() const { return safeInsets_; }
     // The screen less its insets, never smaller than a pixel.
-    ScreenRect SafeArea() const;
+    PixelRect SafeArea() const;
 
     // True in the frame after the window lost the keyboard focus, the app went to the background or the
     // game controller in use was unplugged.

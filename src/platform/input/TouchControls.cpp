@@ -22,7 +22,7 @@ Vec2 ClampedToUnitLength(Vec2 v)
 
 } // namespace
 
-ScreenRect TouchControls::Placement::Resolve(const ScreenRect& safeArea, float shorterSide) const
+PixelRect TouchControls::Placement::Resolve(const PixelRect& safeArea, float shorterSide) const
 {
     const Vec2 area = safeArea.Size();
     const Vec2 center = safeArea.min + Vec2{anchor.x * area.x, anchor.y * area.y} + offset * shorterSide;
@@ -96,7 +96,7 @@ void TouchControls::Assign(const Touch& touch, ControlState& out)
 {
     const Vec2 at = touch.startPosition;
     for (std::size_t i = 0; i < kButtonCount; ++i) {
-        if (!buttons_[i].visible || !buttons_[i].rect.Contains(at)) {
+        if (!buttons_[i].visible || !buttons_[i].rect.ContainsWithEdges(at)) {
             continue;
         }
         Owner& owner = buttonOwners_[i];

@@ -1,9 +1,9 @@
 #pragma once
 
 #include "platform/core/EngineSystem.h"
+#include "platform/core/PixelRect.h"
 #include "platform/core/Vec2.h"
 #include "platform/input/ControlState.h"
-#include "platform/input/ScreenRect.h"
 #include "platform/input/Touch.h"
 
 #include <array>
@@ -27,13 +27,13 @@ public:
         Vec2 anchor;   // (0,0) bottom-left .. (1,1) top-right
         Vec2 offset;   // from the anchor to the centre
         Vec2 size;
-        ScreenRect Resolve(const ScreenRect& safeArea, float shorterSide) const;
+        PixelRect Resolve(const PixelRect& safeArea, float shorterSide) const;
     };
 
     struct Button {
         Placement placement;
         bool visible = true;   // hidden buttons take no touches
-        ScreenRect rect;       // this frame's rectangle in pixels
+        PixelRect rect;       // this frame's rectangle in pixels
         bool held = false;     // a touch is on it
     };
 
@@ -97,7 +97,7 @@ private:
     void AddPadControls(ControlState& out);
 
     const Input& input_;
-    ScreenRect safeArea_;
+    PixelRect safeArea_;
     float shorterSide_ = 1.0f;
     std::array<Button, kButtonCount> buttons_{};
     std::array<Owner, kButtonCount> buttonOwners_{};

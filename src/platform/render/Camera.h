@@ -5,7 +5,7 @@
 #include "platform/core/Vec2.h"
 #include "platform/core/Vec3.h"
 #include "platform/render/Mat4.h"
-#include "platform/render/Rgba.h"
+#include "platform/core/Rgba.h"
 
 #include <string_view>
 #include <vector>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "platform/core/EngineSystem.h"
-#include "platform/render/Rgba.h"
+#include "platform/core/Rgba.h"
 
 namespace zv {
 

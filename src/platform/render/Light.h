@@ -1,7 +1,7 @@
 #pragma once
 
 #include "platform/core/Component.h"
-#include "platform/render/Rgba.h"
+#include "platform/core/Rgba.h"
 
 #include <vector>
 

@@ -3,7 +3,7 @@
 #include "platform/core/Bounds.h"
 #include "platform/core/Component.h"
 #include "platform/render/Mesh.h"
-#include "platform/render/Rgba.h"
+#include "platform/core/Rgba.h"
 
 #include <memory>
 #include <vector>

@@ -1,7 +1,7 @@
 #pragma once
 
+#include "platform/core/PixelRect.h"
 #include "platform/core/Ref.h"
-#include "platform/ui/PixelRect.h"
 #include "platform/ui/UiEvent.h"
 #include "platform/ui/UiSelectable.h"
 

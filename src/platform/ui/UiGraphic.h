@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/ui/UiColor.h"
+#include "platform/core/Rgba.h"
 #include "platform/ui/UiComponent.h"
 
 namespace zv {
@@ -9,7 +9,7 @@ namespace zv {
 // presses, for itself or for the widget (button, toggle, ...) it belongs to.
 class UiGraphic : public UiComponent {
 public:
-    UiColor color = UiColor::White();
+    Rgba color = Rgba::White();
     bool raycastTarget = true;
 };
 

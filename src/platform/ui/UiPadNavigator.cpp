@@ -22,7 +22,7 @@ constexpr float kStickPush = 0.6f;
 constexpr float kStickRest = 0.3f;
 constexpr float kRingOutset = 6.0f;
 constexpr float kRingWidth = 4.0f;
-constexpr UiColor kRingColour{1.0f, 0.84f, 0.3f, 1.0f};
+constexpr Rgba kRingColour{1.0f, 0.84f, 0.3f, 1.0f};
 
 } // namespace
 

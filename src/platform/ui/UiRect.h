@@ -1,7 +1,7 @@
 #pragma once
 
+#include "platform/core/PixelRect.h"
 #include "platform/core/Vec2.h"
-#include "platform/ui/PixelRect.h"
 #include "platform/ui/UiComponent.h"
 
 namespace zv {

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "platform/core/Ref.h"
+#include "platform/core/Rgba.h"
 #include "platform/core/Vec2.h"
-#include "platform/ui/UiColor.h"
 #include "platform/ui/UiComponent.h"
 
 namespace zv {
@@ -17,8 +17,8 @@ class UiSelectable : public UiComponent {
 public:
     bool interactable = true;
     // Tints the renderer applies to the widget's graphics in each state.
-    UiColor pressedTint{0.78f, 0.78f, 0.78f, 1.0f};
-    UiColor disabledTint{0.78f, 0.78f, 0.78f, 0.5f};
+    Rgba pressedTint{0.78f, 0.78f, 0.78f, 1.0f};
+    Rgba disabledTint{0.78f, 0.78f, 0.78f, 0.5f};
 
     void OnDisable() override;
 

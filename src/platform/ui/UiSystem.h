@@ -1,9 +1,9 @@
 #pragma once
 
 #include "platform/core/EngineSystem.h"
+#include "platform/core/PixelRect.h"
 #include "platform/core/Ref.h"
 #include "platform/core/Vec2.h"
-#include "platform/ui/PixelRect.h"
 
 #include <array>
 #include <cstdint>

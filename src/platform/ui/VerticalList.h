@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/ui/PixelRect.h"
+#include "platform/core/PixelRect.h"
 #include "platform/ui/UiSelectable.h"
 
 #include <vector>

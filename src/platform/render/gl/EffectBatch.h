@@ -1,7 +1,7 @@
 #pragma once
 
 #include "platform/core/Vec3.h"
-#include "platform/render/Rgba.h"
+#include "platform/core/Rgba.h"
 #include "platform/render/gl/QuadBuffers.h"
 
 #include <cstddef>

@@ -30,31 +30,31 @@ constexpr std::array<Vec2, 4> kAxes{Vec2{1, 0}, Vec2{-1, 0}, Vec2{0, 1}, Vec2{0,
 constexpr std::array<Vec2, 4> kDiagonals{Vec2{kDiagonal, kDiagonal}, Vec2{-kDiagonal, kDiagonal},
                                          Vec2{-kDiagonal, -kDiagonal}, Vec2{kDiagonal, -kDiagonal}};
 constexpr float kArcSpanDegrees = 60.0f;
-constexpr SpriteBatch::Colour kBodyHit{1.0f, 1.0f, 1.0f, 0.95f};
-constexpr SpriteBatch::Colour kHeadHit{1.0f, 0.14f, 0.1f, 1.0f};
-constexpr SpriteBatch::Colour kBlowArc{0.95f, 0.08f, 0.06f, 0.85f};
-constexpr SpriteBatch::Colour kRadarBack{0.0f, 0.0f, 0.0f, 0.45f};
-constexpr SpriteBatch::Colour kRadarAhead{1.0f, 1.0f, 1.0f, 0.8f};
-constexpr SpriteBatch::Colour kRadarSide{1.0f, 1.0f, 1.0f, 0.35f};
-constexpr SpriteBatch::Colour kRadarThreat{1.0f, 0.22f, 0.08f, 1.0f};
+constexpr Rgba kBodyHit{1.0f, 1.0f, 1.0f, 0.95f};
+constexpr Rgba kHeadHit{1.0f, 0.14f, 0.1f, 1.0f};
+constexpr Rgba kBlowArc{0.95f, 0.08f, 0.06f, 0.85f};
+constexpr Rgba kRadarBack{0.0f, 0.0f, 0.0f, 0.45f};
+constexpr Rgba kRadarAhead{1.0f, 1.0f, 1.0f, 0.8f};
+constexpr Rgba kRadarSide{1.0f, 1.0f, 1.0f, 0.35f};
+constexpr Rgba kRadarThreat{1.0f, 0.22f, 0.08f, 1.0f};
 // A threat this near is marked at full size; farther ones shrink and fade down to the floor.
 constexpr float kRadarNear = 6.0f;
 constexpr float kRadarFar = 40.0f;
 constexpr float kRadarFarthestScale = 0.55f;
 
-SpriteBatch::Colour Faded(SpriteBatch::Colour colour, float alpha)
+Rgba Faded(Rgba colour, float alpha)
 {
     return {colour.r, colour.g, colour.b, colour.a * alpha};
 }
 
-SpriteBatch::Colour FromUi(const UiColor& c) { return {c.r, c.g, c.b, c.a}; }
+Rgba FromUi(const Rgba& c) { return {c.r, c.g, c.b, c.a}; }
 
 int Column(TextAlignment a) { return static_cast<int>(a) % 3; }
 int Row(TextAlignment a) { return static_cast<int>(a) / 3; }
 
 } // namespace
 
-void HudPainter::Disc(Vec2 centre, float radius, float inner, SpriteBatch::Colour colour)
+void HudPainter::Disc(Vec2 centre, float radius, float inner, Rgba colour)
 {
     SpriteBatch::Quad q;
     q.rect = {{centre.x - radius, centre.y - radius}, {centre.x + radius, centre.y + radius}};
@@ -160,7 +160,7 @@ void HudPainter::DrawThreatRadar(const ThreatRadar& radar)
     back.colour = kRadarBack;
     batch_.Add(back);
     const float line = std::max(height * 0.08f, 1.0f);
-    const auto tick = [&](float bearing, float reach, SpriteBatch::Colour colour) {
+    const auto tick = [&](float bearing, float reach, Rgba colour) {
         const float x = middle.x + bearing / 180.0f * halfWidth;
         batch_.Line({x, middle.y - height * reach}, {x, middle.y + height * reach}, line, colour);
     };
@@ -180,10 +180,10 @@ void HudPainter::DrawThreatRadar(const ThreatRadar& radar)
 // Lines out from the screen's centre along each direction, from `from` to `to` pixels, over a dark
 // shade a pixel wider all round that keeps them readable on bright ground.
 void HudPainter::Ticks(const std::array<Vec2, 4>& directions, float from, float to, float width,
-                       SpriteBatch::Colour colour, float shadeAlpha)
+                       Rgba colour, float shadeAlpha)
 {
     const Vec2 centre = screen_ * 0.5f;
-    const SpriteBatch::Colour shade{0.0f, 0.0f, 0.0f, shadeAlpha};
+    const Rgba shade{0.0f, 0.0f, 0.0f, shadeAlpha};
     for (const auto& [tint, grow] : {std::pair{shade, 1.0f}, std::pair{colour, 0.0f}}) {
         for (const Vec2& d : directions) {
             batch_.Line(centre + d * (from - grow), centre + d * (to + grow), width + grow * 2.0f, tint);
@@ -191,7 +191,7 @@ void HudPainter::Ticks(const std::array<Vec2, 4>& directions, float from, float 
     }
 }
 
-void HudPainter::RingSegment(float inner, float outer, float bearing, float span, SpriteBatch::Colour colour)
+void HudPainter::RingSegment(float inner, float outer, float bearing, float span, Rgba colour)
 {
     constexpr int kSteps = 12;
     const Vec2 centre = screen_ * 0.5f;
@@ -390,8 +390,8 @@ void HudPainter::DrawOpenList(const Dropdown& dropdown)
         if (i == dropdown.HighlightedOption() || i == dropdown.Value()) {
             SpriteBatch::Quad mark;
             mark.rect = row;
-            mark.colour = i == dropdown.HighlightedOption() ? SpriteBatch::Colour{0.32f, 0.32f, 0.38f, 1.0f}
-                                                            : SpriteBatch::Colour{0.2f, 0.2f, 0.25f, 1.0f};
+            mark.colour = i == dropdown.HighlightedOption() ? Rgba{0.32f, 0.32f, 0.38f, 1.0f}
+                                                            : Rgba{0.2f, 0.2f, 0.25f, 1.0f};
             batch_.Add(mark, list);
         }
         const float inset = row.Height() * 0.25f;
@@ -431,7 +431,7 @@ HudPainter::LineSpan HudPainter::NextLine(std::string_view text, std::size_t beg
 }
 
 void HudPainter::DrawText(std::string_view text, const PixelRect& rect, const PixelRect& clip, float size,
-                          TextAlignment alignment, bool wrap, SpriteBatch::Colour colour)
+                          TextAlignment alignment, bool wrap, Rgba colour)
 {
     if (size < 1.0f || text.empty()) {
         return;

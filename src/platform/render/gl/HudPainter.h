@@ -1,7 +1,7 @@
 #pragma once
 
 #include "platform/core/Vec2.h"
-#include "platform/ui/PixelRect.h"
+#include "platform/core/PixelRect.h"
 #include "platform/render/gl/SpriteBatch.h"
 
 #include <array>
@@ -39,7 +39,7 @@ public:
     void Controls(const TouchControls& controls);
     void Ui(UiSystem& ui);
     void DrawText(std::string_view text, const PixelRect& rect, const PixelRect& clip, float size,
-                  TextAlignment alignment, bool wrap, SpriteBatch::Colour colour);
+                  TextAlignment alignment, bool wrap, Rgba colour);
 
 private:
     struct LineSpan {
@@ -54,11 +54,11 @@ private:
     void DrawArt(const Image& image, const UiRect& rect);
     void DrawRadialArt(const Image& image, const UiRect& rect, float fill);
     void DrawOpenList(const Dropdown& dropdown);
-    void Disc(Vec2 centre, float radius, float inner, SpriteBatch::Colour colour);
+    void Disc(Vec2 centre, float radius, float inner, Rgba colour);
     // A ring segment between radii `inner` and `outer` around the centre, `span` degrees wide and
     // centred on `bearing` (degrees clockwise from straight up), with smooth curved edges.
-    void RingSegment(float inner, float outer, float bearing, float span, SpriteBatch::Colour colour);
-    void Ticks(const std::array<Vec2, 4>& directions, float from, float to, float width, SpriteBatch::Colour colour,
+    void RingSegment(float inner, float outer, float bearing, float span, Rgba colour);
+    void Ticks(const std::array<Vec2, 4>& directions, float from, float to, float width, Rgba colour,
                float shadeAlpha);
     float Scale() const;
 

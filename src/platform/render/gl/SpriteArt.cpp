@@ -8,7 +8,7 @@
 namespace zv {
 namespace {
 
-using Colour = SpriteBatch::Colour;
+using Colour = Rgba;
 
 constexpr std::string_view kFlagPrefix = "flag_";
 constexpr std::string_view kRankPrefix = "rank_";

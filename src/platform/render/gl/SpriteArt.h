@@ -1,7 +1,7 @@
 #pragma once
 
 #include "platform/render/gl/SpriteBatch.h"
-#include "platform/ui/PixelRect.h"
+#include "platform/core/PixelRect.h"
 
 #include <string_view>
 
@@ -14,7 +14,7 @@ class SpriteArt {
 public:
     static bool Knows(std::string_view name);
     // Draws `name` over `rect`, clipped to `clip`; false (and nothing drawn) for an unknown name.
-    static bool Draw(SpriteBatch& batch, std::string_view name, const PixelRect& rect, SpriteBatch::Colour tint,
+    static bool Draw(SpriteBatch& batch, std::string_view name, const PixelRect& rect, Rgba tint,
                      const SpriteBatch::ConvexClip& clip);
     // 1-10 for a rank insignia's name, otherwise 0.
     static int RankIndex(std::string_view name);

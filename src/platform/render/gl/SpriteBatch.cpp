@@ -42,7 +42,7 @@ void SpriteBatch::Add(const Quad& q)
 {
     const float mode = static_cast<float>(static_cast<int>(q.mode));
     const auto& p = q.params;
-    const Colour& c = q.colour;
+    const Rgba& c = q.colour;
     const Vertex corners[4] = {
         {q.rect.min.x, q.rect.min.y, q.uvMin.x, q.uvMin.y, c.r, c.g, c.b, c.a, p[0], p[1], p[2], p[3], mode},
         {q.rect.max.x, q.rect.min.y, q.uvMax.x, q.uvMin.y, c.r, c.g, c.b, c.a, p[0], p[1], p[2], p[3], mode},
@@ -73,7 +73,7 @@ void SpriteBatch::Add(const Quad& quad, const PixelRect& clip)
     Add(clipped);
 }
 
-void SpriteBatch::Line(Vec2 a, Vec2 b, float width, Colour colour)
+void SpriteBatch::Line(Vec2 a, Vec2 b, float width, Rgba colour)
 {
     const Vec2 along = (b - a).Normalized();
     const Vec2 side = Vec2{-along.y, along.x} * (width * 0.5f);
@@ -105,7 +105,7 @@ void SpriteBatch::ConvexClip::Add(HalfPlane plane)
 
 SpriteBatch::Vertex SpriteBatch::Corner(Vec2 point, Vec2 uv, const Triangle& style) const
 {
-    const Colour& c = style.colour;
+    const Rgba& c = style.colour;
     const auto& p = style.params;
     return {point.x, point.y, uv.x, uv.y, c.r, c.g, c.b, c.a, p[0], p[1], p[2], p[3],
             static_cast<float>(static_cast<int>(style.mode))};

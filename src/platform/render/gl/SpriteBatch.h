@@ -2,7 +2,8 @@
 
 #include "platform/core/Vec2.h"
 #include "platform/render/gl/QuadBuffers.h"
-#include "platform/ui/PixelRect.h"
+#include "platform/core/PixelRect.h"
+#include "platform/core/Rgba.h"
 
 #include <array>
 #include <cstddef>
@@ -16,14 +17,11 @@ enum class SpriteMode { Solid = 0, Glyph = 1, Disc = 2, Radial = 3, Blood = 4 };
 // in as few calls as the capacity allows. Quads are clipped on the CPU, uv included.
 class SpriteBatch {
 public:
-    struct Colour {
-        float r, g, b, a;
-    };
     struct Quad {
         PixelRect rect;
         Vec2 uvMin{0.0f, 0.0f};
         Vec2 uvMax{1.0f, 1.0f};
-        Colour colour{1.0f, 1.0f, 1.0f, 1.0f};
+        Rgba colour{1.0f, 1.0f, 1.0f, 1.0f};
         std::array<float, 4> params{0.0f, 0.0f, 0.0f, 0.0f};
         SpriteMode mode = SpriteMode::Solid;
     };
@@ -43,7 +41,7 @@ public:
     void Add(const Quad& quad);
     void Add(const Quad& quad, const PixelRect& clip);
     // A line `width` pixels thick from a to b.
-    void Line(Vec2 a, Vec2 b, float width, Colour colour);
+    void Line(Vec2 a, Vec2 b, float width, Rgba colour);
 
     // Keeps the points where Dot(normal, p) + offset >= 0.
     struct HalfPlane {
@@ -63,7 +61,7 @@ public:
     struct Triangle {
         std::array<Vec2, 3> points;
         std::array<Vec2, 3> uvs{};
-        Colour colour{1.0f, 1.0f, 1.0f, 1.0f};
+        Rgba colour{1.0f, 1.0f, 1.0f, 1.0f};
         std::array<float, 4> params{0.0f, 0.0f, 0.0f, 0.0f};
         SpriteMode mode = SpriteMode::Solid;
     };
