@@ -122,6 +122,13 @@ TEST(LifecycleWindowLoop, DrawsNothingInTheBackgroundAndRebuildsWhatLowMemoryFre
     GameManager::currentGun = 0;
     world.engine.LoadSceneNow(world.FirstLevel());
     FrameCounter& counter = world.engine.CreateObject("Counter").AddComponent<FrameCounter>();
+    // A few frames first, so the meshes are on the GPU before the app leaves: the foreground and the
+    // low-memory warning may then arrive in one poll and still find copies to free.
+    const WindowLoop::Result before = WindowLoop::Run(world.engine, *window.Get(), 3, "");
+    ASSERT_TRUE(before.error.empty()) << before.error;
+    ASSERT_GT(world.engine.FindSystem<Renderer>()->LastFrame().meshDrawCalls, 0);
+    counter.frames = 0;
+    counter.steps = 0;
 
     SDL_Event background = AppEvent(SDL_APP_DIDENTERBACKGROUND);
     SDL_PushEvent(&background);
@@ -148,7 +155,7 @@ TEST(LifecycleWindowLoop, DrawsNothingInTheBackgroundAndRebuildsWhatLowMemoryFre
     EXPECT_EQ(counter.steps, 0) << "the level came back paused";
     EXPECT_TRUE(PauseController::Instance->IsPaused());
     EXPECT_TRUE(log.Contains("low memory: freed the GPU copies of"));
-    EXPECT_FALSE(log.Contains("copies of 0 meshes")) << "the first frame back had drawn meshes";
+    EXPECT_FALSE(log.Contains("copies of 0 meshes")) << "the meshes drawn before the app left were freed";
     const Renderer* renderer = world.engine.FindSystem<Renderer>();
     ASSERT_NE(renderer, nullptr);
     EXPECT_GT(renderer->LastFrame().meshDrawCalls, 0) << "the freed meshes were uploaded and drawn again";
