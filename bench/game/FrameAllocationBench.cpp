@@ -1,4 +1,4 @@
-#include "AllocationCounter.h"
+#include "support/AllocationCounter.h"
 #include "ChaseScene.h"
 #include "ChaseSetup.h"
 #include "combat/EnemyAi.h"

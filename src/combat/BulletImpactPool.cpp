@@ -9,10 +9,10 @@ void BulletImpactPool::OnStart()
     if (Instance == nullptr) {
         Instance = this;
     }
-    Fill(playerBulletHitGround, kGroundCount, playerBulletHitGroundList_);
-    Fill(bulletHitMetal, kMetalCount, bulletHitMetalList_);
-    Fill(bulletHitWater, kWaterCount, bulletHitWaterList_);
-    Fill(bulletHitEnemy, kEnemyCount, bulletHitEnemyList_);
+    Fill(playerBulletHitGround, ground_);
+    Fill(bulletHitMetal, metal_);
+    Fill(bulletHitWater, water_);
+    Fill(bulletHitEnemy, enemy_);
 }
 
 void BulletImpactPool::OnDestroy()
@@ -22,31 +22,26 @@ void BulletImpactPool::OnDestroy()
     }
 }
 
-void BulletImpactPool::Fill(const Template* source, int count, std::vector<SceneObject*>& list)
+void BulletImpactPool::Fill(const Template* source, RecyclingPool<SceneObject*>& pool)
 {
     if (source == nullptr) {
         return;
     }
-    list.reserve(static_cast<std::size_t>(count));
-    for (int i = 0; i < count; ++i) {
+    while (pool.Size() < pool.Capacity()) {
         SceneObject& copy = engine().Instantiate(*source, Vec3::Zero(), Quat::Identity());
         copy.SetActive(false);
-        list.push_back(&copy);
+        pool.Add(&copy);
     }
 }
 
 // An empty list (its template was never set) hands out nothing rather than reading past its end.
-SceneObject* BulletImpactPool::HandOut(std::vector<SceneObject*>& list, std::int32_t& index, const Vec3& pos,
-                                       const Vec3& rot)
+SceneObject* BulletImpactPool::HandOut(RecyclingPool<SceneObject*>& pool, const Vec3& pos, const Vec3& rot)
 {
-    if (list.empty()) {
+    const std::optional<std::size_t> slot = pool.TakeTurn();
+    if (!slot) {
         return nullptr;
     }
-    ++index;
-    if (index >= static_cast<std::int32_t>(list.size())) {
-        index = 0;
-    }
-    SceneObject& effect = *list[static_cast<std::size_t>(index)];
+    SceneObject& effect = *pool[*slot];
     effect.SetActive(true);
     effect.transform().SetPositionAndRotation(pos, UpTo(rot));
     return &effect;
@@ -54,22 +49,22 @@ SceneObject* BulletImpactPool::HandOut(std::vector<SceneObject*>& list, std::int
 
 SceneObject* BulletImpactPool::GetBulletHitGround(const Vec3& pos, const Vec3& rot)
 {
-    return HandOut(playerBulletHitGroundList_, indexPlayerGround_, pos, rot);
+    return HandOut(ground_, pos, rot);
 }
 
 SceneObject* BulletImpactPool::GetBulletHitWater(const Vec3& pos, const Vec3& rot)
 {
-    return HandOut(bulletHitWaterList_, indexWater_, pos, rot);
+    return HandOut(water_, pos, rot);
 }
 
 SceneObject* BulletImpactPool::GetBulletHitMetal(const Vec3& pos, const Vec3& rot)
 {
-    return HandOut(bulletHitMetalList_, indexMetal_, pos, rot);
+    return HandOut(metal_, pos, rot);
 }
 
 SceneObject* BulletImpactPool::GetBulletHitEnemy(const Vec3& pos, const Vec3& rot)
 {
-    return HandOut(bulletHitEnemyList_, indexHitEnemy_, pos, rot);
+    return HandOut(enemy_, pos, rot);
 }
 
 Quat BulletImpactPool::UpTo(const Vec3& normal)

@@ -2,9 +2,9 @@
 
 #include "platform/core/Component.h"
 #include "platform/core/Quat.h"
+#include "platform/core/RecyclingPool.h"
 #include "platform/core/Vec3.h"
 
-#include <cstdint>
 #include <vector>
 
 namespace zv {
@@ -33,10 +33,10 @@ public:
     SceneObject* GetBulletHitMetal(const Vec3& pos, const Vec3& rot);
     SceneObject* GetBulletHitEnemy(const Vec3& pos, const Vec3& rot);
 
-    const std::vector<SceneObject*>& GroundList() const { return playerBulletHitGroundList_; }
-    const std::vector<SceneObject*>& MetalList() const { return bulletHitMetalList_; }
-    const std::vector<SceneObject*>& WaterList() const { return bulletHitWaterList_; }
-    const std::vector<SceneObject*>& EnemyList() const { return bulletHitEnemyList_; }
+    const std::vector<SceneObject*>& GroundList() const { return ground_.Items(); }
+    const std::vector<SceneObject*>& MetalList() const { return metal_.Items(); }
+    const std::vector<SceneObject*>& WaterList() const { return water_.Items(); }
+    const std::vector<SceneObject*>& EnemyList() const { return enemy_.Items(); }
 
     // The rotation that carries the world's up axis onto `normal`.
     static Quat UpTo(const Vec3& normal);
@@ -45,17 +45,16 @@ public:
     void OnDestroy() override;
 
 private:
-    void Fill(const Template* source, int count, std::vector<SceneObject*>& list);
-    static SceneObject* HandOut(std::vector<SceneObject*>& list, std::int32_t& index, const Vec3& pos, const Vec3& rot);
+    // Each list's first hand-out is its second effect; the first one comes after the last.
+    static constexpr std::size_t kFirstSlot = 1;
 
-    std::vector<SceneObject*> playerBulletHitGroundList_;
-    std::vector<SceneObject*> bulletHitMetalList_;
-    std::vector<SceneObject*> bulletHitWaterList_;
-    std::vector<SceneObject*> bulletHitEnemyList_;
-    std::int32_t indexPlayerGround_ = 0;
-    std::int32_t indexMetal_ = 0;
-    std::int32_t indexWater_ = 0;
-    std::int32_t indexHitEnemy_ = 0;
+    void Fill(const Template* source, RecyclingPool<SceneObject*>& pool);
+    static SceneObject* HandOut(RecyclingPool<SceneObject*>& pool, const Vec3& pos, const Vec3& rot);
+
+    RecyclingPool<SceneObject*> ground_{kGroundCount, kFirstSlot};
+    RecyclingPool<SceneObject*> metal_{kMetalCount, kFirstSlot};
+    RecyclingPool<SceneObject*> water_{kWaterCount, kFirstSlot};
+    RecyclingPool<SceneObject*> enemy_{kEnemyCount, kFirstSlot};
 };
 
 } // namespace zv

@@ -68,10 +68,9 @@ void GunShooter::OnAnimationEvent(std::string_view operation)
 
 void GunShooter::FillBulletPool()
 {
-    if (bullet == nullptr || !bulletList_.empty()) {
+    if (bullet == nullptr || !bullets_.Empty()) {
         return;
     }
-    bulletList_.reserve(kPoolSize);
     bulletParts_.reserve(kPoolSize);
     for (int i = 0; i < kPoolSize; ++i) {
         SceneObject& copy = engine().Instantiate(*bullet, Vec3::Zero(), Quat::Identity());
@@ -80,7 +79,7 @@ void GunShooter::FillBulletPool()
         copy.GetComponentsInChildren(parts.trails, true);
         copy.SetActive(false);
         copy.transform().SetLocalPosition(Vec3::Zero());
-        bulletList_.push_back(&copy);
+        bullets_.Add(&copy);
         bulletParts_.push_back(std::move(parts));
     }
 }
@@ -108,13 +107,9 @@ void GunShooter::FiringSequence()
         muzzleEffect->SetActive(true);
     }
     fireTimerBullet_ = engine().clock.time;
-    if (bulletIndex_ >= static_cast<std::int32_t>(bulletList_.size())) {
-        bulletIndex_ = 0;
-    }
-    if (!bulletList_.empty() && muzzle != nullptr) {
-        const auto slot = static_cast<std::size_t>(bulletIndex_);
-        SceneObject& shot = *bulletList_[slot];
-        const PooledBullet& parts = bulletParts_[slot];
+    if (const std::optional<std::size_t> slot = bullets_.TakeTurn(); slot && muzzle != nullptr) {
+        SceneObject& shot = *bullets_[*slot];
+        const PooledBullet& parts = bulletParts_[*slot];
         PrepareBullet(shot, parts);
         if (parts.body != nullptr) {
             parts.body->AddForce(AimPoint() - muzzle->Position());
@@ -124,7 +119,6 @@ void GunShooter::FiringSequence()
     if (crosshairGun != nullptr) {
         crosshairGun->NotifyShot();
     }
-    ++bulletIndex_;
     if (audioSource != nullptr && fireClip) {
         audioSource->PlayOneShot(fireClip, 1.0f);
     }

@@ -2,6 +2,7 @@
 
 #include "platform/anim/AnimationEventListener.h"
 #include "platform/core/Component.h"
+#include "platform/core/RecyclingPool.h"
 #include "platform/core/Vec3.h"
 
 #include <algorithm>
@@ -52,9 +53,10 @@ public:
     // What the HUD shows: rounds still to fire before the next press reloads.
     std::int32_t RoundsLeft() const { return std::max<std::int32_t>(magazineSize - fireCounter_, 0); }
     float FireTimerBullet() const { return fireTimerBullet_; }
-    std::int32_t BulletIndex() const { return bulletIndex_; }
+    // The pool slot after the last bullet fired: the count of shots until the pool comes round.
+    std::int32_t BulletIndex() const { return static_cast<std::int32_t>(bullets_.Cursor()); }
     bool IsReloading() const { return reloading_; }
-    const std::vector<SceneObject*>& BulletList() const { return bulletList_; }
+    const std::vector<SceneObject*>& BulletList() const { return bullets_.Items(); }
 
     void OnStart() override;
     void OnDestroy() override;
@@ -85,9 +87,8 @@ private:
 
     std::int32_t fireCounter_ = 0;
     float fireTimerBullet_ = 0.0f;
-    std::vector<SceneObject*> bulletList_;
-    std::vector<PooledBullet> bulletParts_;
-    std::int32_t bulletIndex_ = 0;
+    RecyclingPool<SceneObject*> bullets_{kPoolSize};
+    std::vector<PooledBullet> bulletParts_;  // by the slot of bullets_
     bool reloading_ = false;
     Ref<FirstPersonController> boundController_;
 };

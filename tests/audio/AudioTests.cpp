@@ -8,7 +8,7 @@
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 
-#include "AllocationCounter.h"
+#include "support/AllocationCounter.h"
 
 #include <gtest/gtest.h>
 
@@ -290,9 +290,10 @@ TEST_F(VoicePool, SteadyPlayingAllocatesNothingAndNeverGrows)
     };
     playAndMix(10);  // fills the pool and the output's records once
 
-    test::StartCountingAllocations();
+    AllocationCounter::Arm();
     playAndMix(500);
-    EXPECT_EQ(test::StopCountingAllocations(), 0);
+    AllocationCounter::Disarm();
+    EXPECT_EQ(AllocationCounter::Count(), 0u);
     EXPECT_EQ(audio->mixer().ActiveVoices(), 4);
     EXPECT_GT(audio->mixer().StolenVoices(), 900u);
     EXPECT_EQ(shot.use_count(), 1 + 4);  // this test and the four voices hold the clip, nothing else

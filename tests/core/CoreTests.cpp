@@ -272,6 +272,32 @@ TEST(Transforms, ParentingUnderOwnDescendantIsRefused)
     EXPECT_EQ(b.transform().Parent(), &a.transform());
 }
 
+// root > shelf > box > "key"; root > "key" (a later sibling); root > drawer > "key"
+TEST(Transforms, FindDescendantTakesTheFirstDepthFirstAndCanPassOverTheDestroyed)
+{
+    Engine engine;
+    SceneObject& root = engine.CreateObject("key");
+    SceneObject& shelf = engine.CreateObject("shelf", &root.transform());
+    SceneObject& box = engine.CreateObject("box", &shelf.transform());
+    SceneObject& deepKey = engine.CreateObject("key", &box.transform());
+    SceneObject& nearKey = engine.CreateObject("key", &root.transform());
+    SceneObject& drawer = engine.CreateObject("drawer", &root.transform());
+    engine.CreateObject("key", &drawer.transform());
+    box.SetActive(false);
+
+    EXPECT_EQ(root.transform().FindDescendant("key"), &deepKey.transform());
+    EXPECT_EQ(root.transform().FindDescendant("box"), &box.transform());
+    EXPECT_EQ(box.transform().FindDescendant("key"), &deepKey.transform());
+    EXPECT_EQ(deepKey.transform().FindDescendant("key"), nullptr);
+    EXPECT_EQ(root.transform().FindDescendant("lock"), nullptr);
+
+    EXPECT_EQ(root.transform().FindLiveDescendant("key"), &deepKey.transform());
+    engine.Destroy(shelf);
+    EXPECT_EQ(root.transform().FindLiveDescendant("key"), &nearKey.transform());
+    EXPECT_EQ(root.transform().FindLiveDescendant("box"), nullptr);
+    EXPECT_EQ(root.transform().FindDescendant("key"), &deepKey.transform());
+}
+
 class Waiter : public Component {
 public:
     std::vector<std::string> log;

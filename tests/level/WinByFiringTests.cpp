@@ -3,6 +3,7 @@
 #include "level/InteractionController.h"
 #include "game/ProgressKeys.h"
 #include "level/UIManager.h"
+#include "platform/core/Angles.h"
 #include "platform/input/FirstPersonController.h"
 #include "platform/input/Input.h"
 #include "platform/prefs/PreferenceStore.h"
@@ -21,7 +22,7 @@ constexpr float kToDegrees = 180.0f / std::numbers::pi_v<float>;
 
 float Wrap180(float degrees)
 {
-    const float wrapped = Quat::WrapDegrees(degrees);
+    const float wrapped = WrapDegrees0To360(degrees);
     return wrapped > 180.0f ? wrapped - 360.0f : wrapped;
 }
 

@@ -25,6 +25,7 @@
 #include <gtest/gtest.h>
 
 #include "support/Png.h"
+#include "support/SceneSearch.h"
 
 #include <filesystem>
 #include <set>
@@ -55,18 +56,7 @@ PictureCheck Examine(const fs::path& file, Vec2 size)
     return check;
 }
 
-SceneObject* FindBelow(Transform& from, std::string_view name)
-{
-    if (from.object().name == name) {
-        return &from.object();
-    }
-    for (Transform* child : from.Children()) {
-        if (SceneObject* found = FindBelow(*child, name)) {
-            return found;
-        }
-    }
-    return nullptr;
-}
+using test::FindBelow;
 
 // The real game with its real content, drawn into a hidden window on our own X server.
 class Screens : public ::testing::Test {

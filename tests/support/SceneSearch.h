@@ -13,12 +13,8 @@ inline SceneObject* FindBelow(Transform& from, std::string_view name)
     if (from.object().name == name) {
         return &from.object();
     }
-    for (Transform* child : from.Children()) {
-        if (SceneObject* found = FindBelow(*child, name)) {
-            return found;
-        }
-    }
-    return nullptr;
+    const Transform* found = from.FindDescendant(name);
+    return found != nullptr ? &found->object() : nullptr;
 }
 
 } // namespace zv::test

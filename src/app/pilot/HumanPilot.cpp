@@ -6,6 +6,7 @@
 #include "combat/MachineGunShooter.h"
 #include "level/InteractionController.h"
 #include "level/ToolsController.h"
+#include "platform/core/Angles.h"
 #include "platform/core/Engine.h"
 #include "platform/input/TouchControls.h"
 #include "platform/nav/NavigationSystem.h"
@@ -57,7 +58,6 @@ constexpr float kWalkRoundSeconds = 3.0f;
 float YawOf(const Vec3& d) { return ViewAngles::YawOf(d); }
 float PitchOf(const Vec3& d) { return ViewAngles::PitchOf(d); }
 float Flat(const Vec3& a, const Vec3& b) { return ViewAngles::FlatDistance(a, b); }
-float Wrap(float degrees) { return ViewAngles::Wrap(degrees); }
 
 // The keys that walk toward `relativeYaw` (degrees from straight ahead, clockwise).
 void HoldKeysToward(PilotHands& hands, float relativeYaw)
@@ -191,7 +191,7 @@ void HumanPilot::NoteBlows(const InteractionController& player, const View& view
                 }
             }
         }
-        blowYaw_ = Wrap(view.yaw + bearing);
+        blowYaw_ = WrapDegreesMinus180To180(view.yaw + bearing);
     }
     lastHealth_ = health;
 }
@@ -251,7 +251,7 @@ void HumanPilot::Fight(const View& view, const Perception::Track& target, float 
     }
     const float distance = Flat(view.feet, target.seenAt);
     const Vec3 line = LineOfFire(view, distance < kHeadShotDistance ? target.headAt : target.seenAt);
-    const float yaw = Wrap(YawOf(line) + aim_.YawError() - view.yaw);
+    const float yaw = WrapDegreesMinus180To180(YawOf(line) + aim_.YawError() - view.yaw);
     const float pitch = PitchOf(line) + aim_.PitchError() - PitchOf(view.forward);
     wantYaw_ = yaw;
     wantPitch_ = pitch;
@@ -271,7 +271,7 @@ void HumanPilot::Fight(const View& view, const Perception::Track& target, float 
         // Out of its reach first; walking backward while firing would be too slow.
         evadeFor_ -= seconds;
         hands_.HoldFire(false);
-        HoldKeysToward(hands_, Wrap(escapeYaw - view.yaw));
+        HoldKeysToward(hands_, WrapDegreesMinus180To180(escapeYaw - view.yaw));
         hands_.Hold(Key::Shift, true);
         return;
     }
@@ -340,7 +340,7 @@ bool HumanPilot::RunFromBlow(const View& view)
     }
     route_.Reset();
     float room = 0.0f;
-    HoldKeysToward(hands_, Wrap(EscapeYaw(view, blowYaw_ + 180.0f, room) - view.yaw));
+    HoldKeysToward(hands_, WrapDegreesMinus180To180(EscapeYaw(view, blowYaw_ + 180.0f, room) - view.yaw));
     hands_.Hold(Key::Shift, true);
     return true;
 }
@@ -407,7 +407,7 @@ void HumanPilot::WalkTo(const View& view, const Vec3& goal, float seconds)
     const Vec3 next = route_.Toward(engine_.FindSystem<NavigationSystem>(), view.feet, goal, seconds);
     Vec3 heading = next - view.feet;
     heading.y = 0.0f;
-    const float yawError = Wrap(YawOf(heading) - view.yaw);
+    const float yawError = WrapDegreesMinus180To180(YawOf(heading) - view.yaw);
     wantYaw_ = yawError;
     wantPitch_ = -PitchOf(view.forward);
     hands_.Hold(Key::W, std::abs(yawError) < kWalkWhileTurnedDegrees);
@@ -420,7 +420,7 @@ void HumanPilot::WalkTo(const View& view, const Vec3& goal, float seconds)
 
 void HumanPilot::Face(const View& view, const Vec3& direction)
 {
-    wantYaw_ = Wrap(YawOf(direction) - view.yaw);
+    wantYaw_ = WrapDegreesMinus180To180(YawOf(direction) - view.yaw);
     wantPitch_ = PitchOf(direction) - PitchOf(view.forward);
 }
 

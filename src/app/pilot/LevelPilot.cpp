@@ -6,6 +6,7 @@
 #include "combat/GunShooter.h"
 #include "combat/MachineGunShooter.h"
 #include "level/InteractionController.h"
+#include "platform/core/Angles.h"
 #include "platform/core/Engine.h"
 #include "platform/input/TouchControls.h"
 #include "platform/nav/NavigationSystem.h"
@@ -51,7 +52,6 @@ constexpr float kBlockedSeconds = 1.0f;  // long enough to turn onto any target
 float YawOf(const Vec3& d) { return ViewAngles::YawOf(d); }
 float PitchOf(const Vec3& d) { return ViewAngles::PitchOf(d); }
 float FlatDistance(const Vec3& a, const Vec3& b) { return ViewAngles::FlatDistance(a, b); }
-float WrapDegrees(float degrees) { return ViewAngles::Wrap(degrees); }
 
 bool IsMonsterPart(const SceneObject& object)
 {
@@ -231,7 +231,7 @@ bool LevelPilot::OnTarget(const Sight& sight) const
 
 void LevelPilot::Turn(const Sight& sight, const Vec3& direction, float maxDegrees)
 {
-    const float yaw = std::clamp(WrapDegrees(YawOf(direction) - YawOf(sight.forward)), -maxDegrees, maxDegrees);
+    const float yaw = std::clamp(WrapDegreesMinus180To180(YawOf(direction) - YawOf(sight.forward)), -maxDegrees, maxDegrees);
     const float pitch = std::clamp(PitchOf(direction) - PitchOf(sight.forward), -maxDegrees, maxDegrees);
     hands_.Look(yaw, pitch, DegreesPerPixel());
 }
@@ -346,7 +346,7 @@ void LevelPilot::Walk(const Sight& sight, const Vec3& goal, float seconds)
     Vec3 heading = next - sight.feet;
     heading.y = 0.0f;
     const float pitchToLevel = -PitchOf(sight.forward);
-    const float yawError = WrapDegrees(YawOf(heading) - YawOf(sight.forward));
+    const float yawError = WrapDegreesMinus180To180(YawOf(heading) - YawOf(sight.forward));
     hands_.Look(std::clamp(yawError, -kWalkTurnDegrees, kWalkTurnDegrees),
                 std::clamp(pitchToLevel, -kWalkTurnDegrees, kWalkTurnDegrees), DegreesPerPixel());
     hands_.Hold(Key::W, std::abs(yawError) < kWalkWhileTurnedDegrees);

@@ -17,19 +17,8 @@ SceneObject* UiLookup::Find(const Engine& engine, std::string_view root, std::st
 
 SceneObject* UiLookup::FindBelow(const SceneObject& from, std::string_view name)
 {
-    for (const Transform* child : from.transform().Children()) {
-        SceneObject& object = child->object();
-        if (object.IsDestroying()) {
-            continue;
-        }
-        if (object.name == name) {
-            return &object;
-        }
-        if (SceneObject* found = FindBelow(object, name)) {
-            return found;
-        }
-    }
-    return nullptr;
+    const Transform* found = from.transform().FindLiveDescendant(name);
+    return found != nullptr ? &found->object() : nullptr;
 }
 
 bool UiLookup::Shown(const SceneObject* widget, Vec2 screenSize)

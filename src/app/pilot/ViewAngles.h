@@ -16,12 +16,6 @@ struct ViewAngles {
     // The level direction of a yaw.
     static Vec3 Heading(float yawDegrees) { return {std::sin(Radians(yawDegrees)), 0.0f, std::cos(Radians(yawDegrees))}; }
     static float FlatDistance(const Vec3& a, const Vec3& b) { return std::hypot(a.x - b.x, a.z - b.z); }
-    // Into [-180, 180).
-    static float Wrap(float degrees)
-    {
-        degrees = std::fmod(degrees + 180.0f, 360.0f);
-        return (degrees < 0.0f ? degrees + 360.0f : degrees) - 180.0f;
-    }
 };
 
 } // namespace zv

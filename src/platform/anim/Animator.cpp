@@ -16,19 +16,6 @@ namespace {
 // A huge step over a very short looping clip stops wrapping here rather than spinning.
 constexpr int kMaxHopsPerStep = 64;
 
-Transform* FindDescendant(const Transform& root, std::string_view name)
-{
-    for (Transform* child : root.Children()) {
-        if (child->object().name == name) {
-            return child;
-        }
-        if (Transform* deeper = FindDescendant(*child, name)) {
-            return deeper;
-        }
-    }
-    return nullptr;
-}
-
 } // namespace
 
 void Animator::OnCreate()
@@ -73,7 +60,7 @@ void Animator::Bind()
     const std::vector<std::string>& names = bound_->Parts();
     parts_.resize(names.size());
     for (std::size_t i = 0; i < names.size(); ++i) {
-        Transform* part = names[i].empty() ? &transform() : FindDescendant(transform(), names[i]);
+        Transform* part = names[i].empty() ? &transform() : transform().FindDescendant(names[i]);
         if (part == nullptr) {
             Log::Error("animator on '" + object().name + "', controller '" + bound_->name + "': part '" + names[i] +
                        "' is not an object under it; its tracks are skipped");

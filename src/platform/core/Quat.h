@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/core/Angles.h"
 #include "platform/core/Vec3.h"
 
 #include <algorithm>
@@ -123,17 +124,7 @@ struct Quat {
         const float pitch = std::asin(std::clamp(-m12, -1.0f, 1.0f)) * toDegrees;
         const float yaw = std::atan2(m02, m22) * toDegrees;
         const float roll = std::atan2(m10, m11) * toDegrees;
-        return {WrapDegrees(pitch), WrapDegrees(yaw), WrapDegrees(roll)};
-    }
-
-    // An angle in degrees brought into [0, 360).
-    static float WrapDegrees(float degrees)
-    {
-        float wrapped = std::fmod(degrees, 360.0f);
-        if (wrapped < 0.0f) {
-            wrapped += 360.0f;
-        }
-        return wrapped >= 360.0f ? 0.0f : wrapped;
+        return {WrapDegrees0To360(pitch), WrapDegrees0To360(yaw), WrapDegrees0To360(roll)};
     }
 
     // Angle in degrees between two rotations.

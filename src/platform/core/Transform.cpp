@@ -33,6 +33,26 @@ Transform* Transform::FindChild(std::string_view name) const
     return nullptr;
 }
 
+Transform* Transform::FindDescendant(std::string_view name) const { return FindBelow(name, false); }
+
+Transform* Transform::FindLiveDescendant(std::string_view name) const { return FindBelow(name, true); }
+
+Transform* Transform::FindBelow(std::string_view name, bool skipDestroying) const
+{
+    for (Transform* child : children_) {
+        if (skipDestroying && child->owner_.IsDestroying()) {
+            continue;
+        }
+        if (child->owner_.name == name) {
+            return child;
+        }
+        if (Transform* found = child->FindBelow(name, skipDestroying)) {
+            return found;
+        }
+    }
+    return nullptr;
+}
+
 bool Transform::IsDescendantOf(const Transform& other) const
 {
     for (const Transform* t = this; t != nullptr; t = t->parent_) {

@@ -26,6 +26,11 @@ public:
     std::size_t ChildCount() const { return children_.size(); }
     Transform* Child(std::size_t index) const { return index < children_.size() ? children_[index] : nullptr; }
     Transform* FindChild(std::string_view name) const;
+    // The first descendant called `name`, depth first: a child and all below it come before the
+    // child's next sibling. The transform itself is not a candidate; inactive objects are.
+    Transform* FindDescendant(std::string_view name) const;
+    // The same, passing over objects already marked for destruction and everything below them.
+    Transform* FindLiveDescendant(std::string_view name) const;
     bool IsDescendantOf(const Transform& other) const;
 
     // keepWorld true keeps the world position and rotation; false keeps the local values.
@@ -56,6 +61,7 @@ private:
     friend class SceneObject;
     friend class Engine;
     void DetachChild(const Transform& child);
+    Transform* FindBelow(std::string_view name, bool skipDestroying) const;
 
     SceneObject& owner_;
     Transform* parent_ = nullptr;

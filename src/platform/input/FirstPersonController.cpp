@@ -1,5 +1,6 @@
 #include "platform/input/FirstPersonController.h"
 
+#include "platform/core/Angles.h"
 #include "platform/core/Engine.h"
 #include "platform/input/TouchControls.h"
 #include "platform/physics/CharacterMotor.h"
@@ -45,7 +46,7 @@ void FirstPersonController::OnFrame()
         return;
     }
     const ControlState& state = controls_->State();
-    yaw_ = Quat::WrapDegrees(yaw_ + state.lookDegrees.x);
+    yaw_ = WrapDegrees0To360(yaw_ + state.lookDegrees.x);
     pitch_ = std::clamp(pitch_ + state.lookDegrees.y, minPitch, maxPitch);
     ApplyLook();
 

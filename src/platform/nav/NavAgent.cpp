@@ -1,5 +1,6 @@
 #include "platform/nav/NavAgent.h"
 
+#include "platform/core/Angles.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/core/Quat.h"
@@ -17,12 +18,6 @@ constexpr float kDegreesPerRadian = 180.0f / std::numbers::pi_v<float>;
 constexpr float kMinTurnSpeedSquared = 1e-4f;
 
 float YawOf(const Vec3& direction) { return std::atan2(direction.x, direction.z) * kDegreesPerRadian; }
-
-float WrapDegrees(float degrees)
-{
-    degrees = std::fmod(degrees + 180.0f, 360.0f);
-    return (degrees < 0.0f ? degrees + 360.0f : degrees) - 180.0f;
-}
 
 } // namespace
 
@@ -136,7 +131,7 @@ void NavAgent::TurnToward(const Vec3& velocity, float step)
     const float current = YawOf(transform().Forward());
     const float wanted = YawOf(flat);
     const float maxTurn = std::max(angularSpeed, 0.0f) * step;
-    const float turn = std::clamp(WrapDegrees(wanted - current), -maxTurn, maxTurn);
+    const float turn = std::clamp(WrapDegreesMinus180To180(wanted - current), -maxTurn, maxTurn);
     transform().SetRotation(Quat::AngleAxis(current + turn, Vec3::Up()));
 }
 

@@ -1,7 +1,7 @@
 #include "platform/physics/CharacterMotor.h"
 
 #include "platform/core/SceneObject.h"
-#include "platform/physics/PhysicsWorldImpl.h"
+#include "platform/physics/bullet/PhysicsWorldImpl.h"
 
 #include <algorithm>
 #include <cmath>
@@ -64,7 +64,7 @@ void CharacterMotor::PlaceCapsule(const Vec3& capsuleCenter)
 {
     transform().SetPosition(capsuleCenter - center);
     if (World() != nullptr && StandaloneObject() != nullptr) {
-        World()->PushPose(*this);
+        PhysicsWorld::Impl::Of(*World()).PushPose(*this);
     }
 }
 
@@ -96,7 +96,7 @@ CharacterMotor::SweepHit CharacterMotor::Sweep(const Vec3& from, const Vec3& dis
     SweepCollector collector(self, start, end);
     const btTransform a(btQuaternion::getIdentity(), start);
     const btTransform b(btQuaternion::getIdentity(), end);
-    World()->impl_->world.convexSweepTest(static_cast<const btConvexShape*>(self->getCollisionShape()), a, b, collector);
+    PhysicsWorld::Impl::Of(*World()).world.convexSweepTest(static_cast<const btConvexShape*>(self->getCollisionShape()), a, b, collector);
     if (!collector.hasHit()) {
         return result;
     }
@@ -111,7 +111,7 @@ CharacterMotor::SweepHit CharacterMotor::Sweep(const Vec3& from, const Vec3& dis
 void CharacterMotor::NoteHit(const SweepHit& hit)
 {
     if (hit.collider != nullptr && World() != nullptr) {
-        World()->impl_->motorHits.push_back({this, hit.collider, {hit.point, hit.normal}});
+        PhysicsWorld::Impl::Of(*World()).motorHits.push_back({this, hit.collider, {hit.point, hit.normal}});
     }
 }
 

@@ -2,8 +2,6 @@
 
 #include "platform/physics/Collider.h"
 
-
-
 namespace zv {
 
 // The body of a walking character: an upright capsule that slides along walls, climbs small steps,
@@ -34,7 +32,7 @@ protected:
     void WorldPose(Vec3& position, Quat& rotation) const override;
 
 private:
-    friend class PhysicsWorld;
+    friend struct PhysicsWorld::Impl;
 
     struct SweepHit {
         bool hit = false;

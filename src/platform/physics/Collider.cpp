@@ -4,7 +4,7 @@
 
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
-#include "platform/physics/PhysicsWorldImpl.h"
+#include "platform/physics/bullet/PhysicsWorldImpl.h"
 #include "platform/physics/RigidBody.h"
 
 namespace zv {
@@ -24,21 +24,21 @@ void Collider::OnCreate()
 void Collider::OnEnable()
 {
     if (world_ != nullptr) {
-        world_->AddCollider(*this);
+        PhysicsWorld::Impl::Of(*world_).AddCollider(*this);
     }
 }
 
 void Collider::OnDisable()
 {
     if (world_ != nullptr) {
-        world_->RemoveCollider(*this);
+        PhysicsWorld::Impl::Of(*world_).RemoveCollider(*this);
     }
 }
 
 void Collider::ShapeChanged()
 {
     if (world_ != nullptr) {
-        world_->ColliderShapeChanged(*this);
+        PhysicsWorld::Impl::Of(*world_).ColliderShapeChanged(*this);
     }
 }
 

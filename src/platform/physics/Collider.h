@@ -4,13 +4,13 @@
 #include "platform/core/Component.h"
 #include "platform/core/Quat.h"
 #include "platform/core/Vec3.h"
+#include "platform/physics/PhysicsWorld.h"
 
 class btCollisionObject;
 class btCollisionShape;
 
 namespace zv {
 
-class PhysicsWorld;
 class RigidBody;
 
 // A collision volume on a scene object. Solid colliders under a rigid body (on the same object or an
@@ -53,7 +53,7 @@ protected:
     btCollisionObject* StandaloneObject() const { return standalone_; }
 
 private:
-    friend class PhysicsWorld;
+    friend struct PhysicsWorld::Impl;
 
     PhysicsWorld* world_ = nullptr;
     btCollisionShape* shape_ = nullptr;

@@ -2,7 +2,7 @@
 
 #include "platform/core/Log.h"
 #include "platform/core/SceneObject.h"
-#include "platform/physics/BulletConvert.h"
+#include "platform/physics/bullet/BulletConvert.h"
 
 #include <string>
 

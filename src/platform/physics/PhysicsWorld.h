@@ -29,8 +29,8 @@ public:
     PhysicsWorld(const PhysicsWorld&) = delete;
     PhysicsWorld& operator=(const PhysicsWorld&) = delete;
 
-    Vec3 Gravity() const { return gravity_; }
-    void SetGravity(const Vec3& gravity) { gravity_ = gravity; }
+    Vec3 Gravity() const;
+    void SetGravity(const Vec3& gravity);
 
     void PhysicsStep(float step) override;
     void SceneUnloaded() override;
@@ -51,38 +51,6 @@ public:
     struct Impl;
 
 private:
-    friend class Collider;
-    friend class RigidBody;
-    friend class CharacterMotor;
-
-    void AddCollider(Collider& collider);
-    void RemoveCollider(Collider& collider);
-    void ColliderShapeChanged(Collider& collider);
-    void AddBody(RigidBody& body);
-    void RemoveBody(RigidBody& body);
-    void QueueRebuild(RigidBody& body);
-    void QueuePlace(Collider& collider);
-    void Sync();
-    void Place(Collider& collider);
-    void Unplace(Collider& collider);
-    void Rebuild(RigidBody& body);
-    RigidBody* HostOf(const RigidBody& body) const;
-    RigidBody& CarrierOf(RigidBody& owner) const;
-    void JoinRider(RigidBody& rider, RigidBody& host);
-    static void SetHost(RigidBody& rider, RigidBody* host);
-    static void SetStandaloneOwner(Collider& c, RigidBody* owner);
-    bool FollowParts(RigidBody& body);
-    void DetachParts(RigidBody& body);
-    void ApplyMass(RigidBody& body);
-    void ApplyContinuous(RigidBody& body);
-    void ApplyBodySettings(float step);
-    void PushPoses();
-    void PushPose(Collider& collider);
-    void WriteBack();
-    void CollectTouching();
-    void Dispatch();
-
-    Vec3 gravity_{0.0f, -9.81f, 0.0f};
     std::unique_ptr<Impl> impl_;
 };
 

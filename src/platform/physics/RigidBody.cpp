@@ -2,8 +2,8 @@
 
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
-#include "platform/physics/PartsCompound.h"
-#include "platform/physics/PhysicsWorldImpl.h"
+#include "platform/physics/bullet/PartsCompound.h"
+#include "platform/physics/bullet/PhysicsWorldImpl.h"
 
 namespace zv {
 
@@ -28,14 +28,14 @@ void RigidBody::OnCreate()
 void RigidBody::OnEnable()
 {
     if (world_ != nullptr) {
-        world_->AddBody(*this);
+        PhysicsWorld::Impl::Of(*world_).AddBody(*this);
     }
 }
 
 void RigidBody::OnDisable()
 {
     if (world_ != nullptr) {
-        world_->RemoveBody(*this);
+        PhysicsWorld::Impl::Of(*world_).RemoveBody(*this);
     }
 }
 
@@ -92,7 +92,7 @@ void RigidBody::SetContinuousCollision(bool on)
 {
     continuous_ = on;
     if (world_ != nullptr && added_) {
-        world_->ApplyContinuous(*this);
+        PhysicsWorld::Impl::ApplyContinuous(*this);
     }
 }
 
@@ -110,7 +110,7 @@ void RigidBody::Teleport(const Vec3& position, const Quat& rotation)
     body_->setWorldTransform(pose);
     body_->setInterpolationWorldTransform(pose);
     if (world_ != nullptr && added_) {
-        world_->impl_->world.updateSingleAabb(body_.get());
+        PhysicsWorld::Impl::Of(*world_).world.updateSingleAabb(body_.get());
     }
 }
 

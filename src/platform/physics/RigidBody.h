@@ -3,6 +3,7 @@
 #include "platform/core/Component.h"
 #include "platform/core/Quat.h"
 #include "platform/core/Vec3.h"
+#include "platform/physics/PhysicsWorld.h"
 
 #include <memory>
 #include <vector>
@@ -13,7 +14,6 @@ namespace zv {
 
 class Collider;
 class PartsCompound;
-class PhysicsWorld;
 
 // A body simulated by the physics world, made of the solid colliders on its object and descendants.
 // The configuration fields may be changed at run time; they apply at the next step.
@@ -62,7 +62,7 @@ public:
     void OnDisable() override;
 
 private:
-    friend class PhysicsWorld;
+    friend struct PhysicsWorld::Impl;
 
     PhysicsWorld* world_ = nullptr;
     std::unique_ptr<PartsCompound> compound_;

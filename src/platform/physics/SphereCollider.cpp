@@ -1,6 +1,6 @@
 #include "platform/physics/SphereCollider.h"
 
-#include "platform/physics/BulletConvert.h"
+#include "platform/physics/bullet/BulletConvert.h"
 
 #include <algorithm>
 

@@ -6,7 +6,8 @@
 namespace zv {
 
 // Counts the calls of the global operator new made on the thread that armed it, while armed.
-// The first few counted calls keep their call stacks, so a benchmark can say where they come from.
+// The first few counted calls keep their call stacks, so a test or benchmark can say where they
+// come from. Link zorvane_allocation_counter (tests/support/AllocationCounter.cmake) to use it.
 class AllocationCounter {
 public:
     static constexpr std::size_t kTracedCalls = 48;

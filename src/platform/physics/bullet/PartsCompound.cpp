@@ -1,4 +1,4 @@
-#include "platform/physics/PartsCompound.h"
+#include "platform/physics/bullet/PartsCompound.h"
 
 #include <BulletCollision/BroadphaseCollision/btDbvt.h>
 
