@@ -1,7 +1,8 @@
 #include "MenuWorld.h"
 
-#include "faults/TempFolder.h"
+#include "content/Soundtrack.h"
 #include "doubles/ScriptedPurchaseStore.h"
+#include "faults/TempFolder.h"
 #include "platform/services/purchases/SimulatedPurchaseStore.h"
 #include "services/PurchaseLedger.h"
 #include "support/FramesUntil.h"
@@ -213,6 +214,9 @@ Start StartMenu(const std::filesystem::path& dataDir, KillingStore::KillAt at)
 // Buys the 2000 pack through the simulated store's panel in a child, which dies at `at`.
 int BuyInChild(const std::filesystem::path& dataDir, KillingStore::KillAt at)
 {
+    // The menu's music is made on a thread of its own; a child forked while that thread runs copies
+    // the locks it holds (the allocator's, the clip's) and waits on them for ever.
+    Soundtrack::MenuMusic().wait();
     const pid_t child = fork();
     if (child == 0) {
         Start menu = StartMenu(dataDir, at);
