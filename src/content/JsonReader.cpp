@@ -133,22 +133,6 @@ std::string JsonReader::Text(std::string_view field, std::string_view fallback) 
     return Has(field) ? Text(field) : std::string(fallback);
 }
 
-std::vector<std::string> JsonReader::Texts(std::string_view field) const
-{
-    const nlohmann::json& value = Required(field, "a list of texts");
-    if (!value.is_array()) {
-        Fail(field, "a list of texts");
-    }
-    std::vector<std::string> texts;
-    for (std::size_t i = 0; i < value.size(); ++i) {
-        if (!value[i].is_string()) {
-            throw DataError(file_ + ": field '" + FieldPath(field) + "[" + std::to_string(i) + "]': expected a text");
-        }
-        texts.push_back(value[i].get<std::string>());
-    }
-    return texts;
-}
-
 std::int32_t JsonReader::Int(std::string_view field) const
 {
     const nlohmann::json& value = Required(field, "a whole number");

@@ -32,7 +32,6 @@ public:
     std::string Text(std::string_view field) const;
     std::string NonEmptyText(std::string_view field) const;
     std::string Text(std::string_view field, std::string_view fallback) const;
-    std::vector<std::string> Texts(std::string_view field) const;
     std::int32_t Int(std::string_view field) const;
     std::int32_t Int(std::string_view field, std::int32_t fallback) const;
     float Float(std::string_view field) const;

@@ -20,8 +20,6 @@ SceneObject& UiKit::Node(Engine& engine, std::string name, Transform& parent, Ve
     return UiBuilder(engine).Node(std::move(name), parent, anchor, position, size);
 }
 
-UiRect& UiKit::RectOf(SceneObject& object) { return *object.GetComponent<UiRect>(); }
-
 void UiKit::Portrait(SceneObject& object, Vec2 anchor, Vec2 position, Vec2 size)
 {
     UiBuilder::Portrait(object, anchor, position, size);

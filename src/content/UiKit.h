@@ -36,7 +36,6 @@ public:
     // A plain rect anchored at `anchor` of its parent, `position` from there, pivot at its centre.
     static SceneObject& Node(Engine& engine, std::string name, Transform& parent, Vec2 anchor, Vec2 position,
                              Vec2 size);
-    static UiRect& RectOf(SceneObject& object);
     // Where `object` goes on a portrait screen: anchored at `anchor`, `position` from there, pivot at
     // its centre, `size` big.
     static void Portrait(SceneObject& object, Vec2 anchor, Vec2 position, Vec2 size);

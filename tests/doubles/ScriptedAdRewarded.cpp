@@ -23,12 +23,6 @@ void ScriptedAdRewarded::Show(RewardCallback onUserEarnedReward)
     onUserEarnedReward_ = std::move(onUserEarnedReward);
 }
 
-void ScriptedAdRewarded::SetShowable(bool showable)
-{
-    const std::lock_guard lock(mutex_);
-    showable_ = showable;
-}
-
 int ScriptedAdRewarded::ShowCalls() const
 {
     const std::lock_guard lock(mutex_);

@@ -7,8 +7,8 @@
 
 namespace zv {
 
-// A rewarded advert of the scripted network. It can be shown once, unless the test says otherwise
-// through `SetShowable`; each event is raised on another thread when the test calls for it.
+// A rewarded advert of the scripted network. It can be shown once; each event is raised on another
+// thread when the test calls for it.
 class ScriptedAdRewarded final : public AdvertisingRewardedAd {
 public:
     ScriptedAdRewarded(std::string adUnitId, std::string responseDescription);
@@ -18,7 +18,6 @@ public:
     std::string ResponseDescription() const override { return responseDescription_; }
 
     const std::string& AdUnitId() const { return adUnitId_; }
-    void SetShowable(bool showable);
     int ShowCalls() const;
 
     void RecordImpression() const;

@@ -45,8 +45,6 @@ bool Animator::EnsureBound()
     return bound_ != nullptr && state_ >= 0;
 }
 
-void Animator::Rebind() { Bind(); }
-
 void Animator::Bind()
 {
     bound_ = controller;
@@ -172,8 +170,6 @@ void Animator::Play(int stateIndex)
 }
 
 std::string_view Animator::CurrentState() { return EnsureBound() ? std::string_view(State().name) : std::string_view(); }
-
-int Animator::CurrentStateIndex() { return EnsureBound() ? state_ : -1; }
 
 float Animator::NormalizedTime()
 {

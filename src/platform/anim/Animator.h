@@ -34,13 +34,9 @@ public:
     void Play(int stateIndex);
 
     std::string_view CurrentState();
-    int CurrentStateIndex();
     // Completed loops plus the fraction of the current one; a finished one-shot clip reads 1.
     float NormalizedTime();
     bool IsInTransition() const { return blendSeconds_ > 0.0f && blendElapsed_ < blendSeconds_; }
-
-    // Re-resolves the parts after the model's hierarchy changed; otherwise binding happens once.
-    void Rebind();
 
     // One step of play; the AnimationSystem calls it for every live animator.
     void Advance(float delta);

@@ -73,17 +73,6 @@ int AnimatorController::AddTrigger(std::string triggerName)
     return static_cast<int>(triggers_.size()) - 1;
 }
 
-bool AnimatorController::SetDefaultState(std::string_view stateName)
-{
-    const int index = StateIndex(stateName);
-    if (index < 0) {
-        Log::Error("animator controller '" + name + "': default state '" + std::string(stateName) + "' is not a state");
-        return false;
-    }
-    defaultState_ = index;
-    return true;
-}
-
 bool AnimatorController::AddTransition(std::string_view from, std::string_view to, const TransitionSpec& rule)
 {
     const int source = StateIndex(from);

@@ -72,10 +72,9 @@ public:
     std::string name;
 
     // Returns the state's index, or -1 (logged) for a duplicate name or a clip without length.
-    // The first state added is the default until SetDefaultState says otherwise.
+    // The first state added is the default one.
     int AddState(std::string stateName, std::shared_ptr<const AnimationClip> clip, float speed = 1.0f);
     int AddTrigger(std::string triggerName);
-    bool SetDefaultState(std::string_view stateName);
     // Returns false (logged) when a state or trigger is unknown or the transition has no condition.
     bool AddTransition(std::string_view from, std::string_view to, const TransitionSpec& rule);
     bool AddAnyStateTransition(std::string_view to, const TransitionSpec& rule);

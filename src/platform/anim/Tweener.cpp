@@ -167,16 +167,6 @@ int Tweener::KillTweens(const Transform& transform, bool complete)
     return killed;
 }
 
-void Tweener::KillAll()
-{
-    for (Sequence* sequence : runningSequences_) {
-        Kill(*sequence);
-    }
-    for (Shake* shake : runningShakes_) {
-        Kill(*shake);
-    }
-}
-
 bool Tweener::IsActive(TweenId id) const
 {
     const auto matches = [id](const auto* tween) { return tween->IsActive() && tween->Id() == id; };

@@ -47,7 +47,6 @@ public:
     bool Kill(TweenId id, bool complete = false);
     // Kills every sequence that moves the transform and every shake of it; returns how many.
     int KillTweens(const Transform& transform, bool complete = false);
-    void KillAll();
 
     bool IsActive(TweenId id) const;
     std::size_t ActiveCount() const;

@@ -26,6 +26,4 @@ RoutineHandle Component::StartRoutine(Routine routine)
 
 void Component::StopRoutine(RoutineHandle handle) { engine().routines().Stop(handle); }
 
-void Component::StopAllRoutines() { engine().routines().StopAllOf(this); }
-
 } // namespace zv

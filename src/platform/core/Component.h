@@ -34,7 +34,6 @@ public:
 
     RoutineHandle StartRoutine(Routine routine);
     void StopRoutine(RoutineHandle handle);
-    void StopAllRoutines();
 
     virtual void OnCreate() {}
     virtual void OnStart() {}

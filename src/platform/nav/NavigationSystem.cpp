@@ -604,11 +604,6 @@ float NavigationSystem::AgentRemainingDistance(const NavAgent& agent) const
     return std::max(total, nearby);
 }
 
-bool NavigationSystem::AgentIsPartial(const NavAgent& agent) const
-{
-    return AgentHasPath(agent) && impl_->crowd->getAgent(agent.crowdIndex_)->partial;
-}
-
 void NavigationSystem::AdvanceAgent(NavAgent& agent, float step)
 {
     if (agent.crowdIndex_ < 0) {

@@ -73,7 +73,6 @@ private:
     bool AgentPathPending(const NavAgent& agent) const;
     bool AgentHasPath(const NavAgent& agent) const;
     float AgentRemainingDistance(const NavAgent& agent) const;
-    bool AgentIsPartial(const NavAgent& agent) const;
 
     void AdvanceAgent(NavAgent& agent, float step);
     void DropCrowd();

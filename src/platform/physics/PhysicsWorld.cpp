@@ -46,8 +46,6 @@ PhysicsWorld::PhysicsWorld() : impl_(std::make_unique<Impl>()) {}
 
 PhysicsWorld::~PhysicsWorld() { impl_->ReleaseComponents(); }
 
-Vec3 PhysicsWorld::Gravity() const { return impl_->gravity; }
-
 void PhysicsWorld::SetGravity(const Vec3& gravity) { impl_->gravity = gravity; }
 
 void PhysicsWorld::PhysicsStep(float step) { impl_->Step(step); }

@@ -29,7 +29,6 @@ public:
     PhysicsWorld(const PhysicsWorld&) = delete;
     PhysicsWorld& operator=(const PhysicsWorld&) = delete;
 
-    Vec3 Gravity() const;
     void SetGravity(const Vec3& gravity);
 
     void PhysicsStep(float step) override;

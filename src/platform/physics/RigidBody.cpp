@@ -50,8 +50,6 @@ void RigidBody::SetVelocity(const Vec3& velocity)
     body_->activate(true);
 }
 
-Vec3 RigidBody::AngularVelocity() const { return FromBt(body_->getAngularVelocity()); }
-
 void RigidBody::SetAngularVelocity(const Vec3& velocity)
 {
     if (isKinematic) {
@@ -98,8 +96,6 @@ void RigidBody::SetContinuousCollision(bool on)
 
 void RigidBody::MovePosition(const Vec3& position) { transform().SetPosition(position); }
 
-void RigidBody::MoveRotation(const Quat& rotation) { transform().SetRotation(rotation); }
-
 void RigidBody::Teleport(const Vec3& position, const Quat& rotation)
 {
     Transform& t = transform();
@@ -113,18 +109,5 @@ void RigidBody::Teleport(const Vec3& position, const Quat& rotation)
         PhysicsWorld::Impl::Of(*world_).world.updateSingleAabb(body_.get());
     }
 }
-
-void RigidBody::Sleep()
-{
-    if (!isKinematic) {
-        body_->setLinearVelocity(btVector3(0, 0, 0));
-        body_->setAngularVelocity(btVector3(0, 0, 0));
-        body_->setActivationState(ISLAND_SLEEPING);
-    }
-}
-
-void RigidBody::WakeUp() { body_->activate(true); }
-
-bool RigidBody::IsSleeping() const { return !body_->isActive(); }
 
 } // namespace zv

@@ -34,7 +34,6 @@ public:
 
     Vec3 Velocity() const;
     void SetVelocity(const Vec3& velocity);
-    Vec3 AngularVelocity() const;  // radians per second
     void SetAngularVelocity(const Vec3& velocity);
 
     // Adds force × step ÷ mass to the velocity over the next step.
@@ -49,13 +48,8 @@ public:
 
     // Kinematic bodies travel to the position over the next step; dynamic ones are placed there.
     void MovePosition(const Vec3& position);
-    void MoveRotation(const Quat& rotation);
     // Places the body at once, with no velocity from the jump.
     void Teleport(const Vec3& position, const Quat& rotation);
-
-    void Sleep();
-    void WakeUp();
-    bool IsSleeping() const;
 
     void OnCreate() override;
     void OnEnable() override;

@@ -27,12 +27,6 @@ void SimulatedAdBanner::Destroy()
     strip_.Reset();
 }
 
-bool SimulatedAdBanner::IsOnScreen() const
-{
-    const SceneObject* strip = strip_.Get();
-    return strip != nullptr && !strip->IsDestroying() && strip->ActiveInHierarchy();
-}
-
 void SimulatedAdBanner::Filled()
 {
     if (SceneObject* strip = strip_.Get(); strip != nullptr && !destroyed_) {

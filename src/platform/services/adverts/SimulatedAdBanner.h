@@ -23,7 +23,6 @@ public:
 
     const std::string& AdUnitId() const { return adUnitId_; }
     bool IsDestroyed() const { return destroyed_; }
-    bool IsOnScreen() const;
     int LoadsAsked() const { return loadsAsked_; }
 
     // The network's answer to a load, on the main thread.
