@@ -16,6 +16,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <string_view>
 #include <vector>
 
 #include <sys/resource.h>
@@ -73,6 +74,8 @@ int main(int argc, char** argv)
 
     zv::WindowSettings settings;
     settings.hidden = true;
+    const char* gles = std::getenv("ZORVANE_GLES");   // 1: through OpenGL ES 3.0, as on a phone
+    settings.gles = gles != nullptr && std::string_view(gles) == "1";
     std::string error;
     auto window = zv::Window::Open(settings, error);
     if (window == nullptr) {

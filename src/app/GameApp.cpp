@@ -109,6 +109,7 @@ int GameApp::Run(const LaunchOptions& options)
         WindowSettings settings;
         settings.hidden = options.headless;
         settings.fullscreen = options.fullscreen;
+        settings.gles = options.gles;
         if (options.window) {
             settings.width = options.window->first;
             settings.height = options.window->second;

@@ -40,6 +40,7 @@ std::string_view LaunchOptions::Usage()
            "  --platform NAME    desktop (default) or android\n"
            "  --window WxH       open the window at this size, e.g. 720x1280 (default 1280x720)\n"
            "  --fullscreen       fill the whole screen\n"
+           "  --gles             draw through OpenGL ES 3.0, as on a phone, in place of desktop OpenGL 3.3\n"
            "  --screenshot FILE  draw the frames, then write the last one to FILE (PNG); with --frames\n"
            "  --brightness-every SECONDS\n"
            "                     in a window, read the world's picture (without the HUD) this often while a\n"
@@ -156,6 +157,8 @@ LaunchOptions::Result LaunchOptions::Parse(std::span<const std::string_view> arg
             o.android = value == "android";
         } else if (argument == "--fullscreen") {
             ok = flag(o.fullscreen);
+        } else if (argument == "--gles") {
+            ok = flag(o.gles);
         } else if (argument == "--window") {
             ok = takeValue(value);
             const auto x = value.find('x');

@@ -25,6 +25,7 @@ struct LaunchOptions {
     std::optional<float> brightnessEvery;  // print the mean luma of the world sampled this often in a level
     std::optional<std::pair<int, int>> window;  // the window's size in points
     bool fullscreen = false;
+    bool gles = false;          // draw through OpenGL ES 3.0, as on a phone
     bool autoplay = false;      // the pilot plays the menu and the levels
     std::optional<std::pair<int, int>> levels;  // the range of level scenes the pilot plays
     std::string name;           // the leaderboard name the pilot submits

@@ -64,10 +64,11 @@ TEST(LaunchOptions, GoodCommandLines)
     EXPECT_EQ(r.options.dataDir, "/tmp/x");
     EXPECT_TRUE(r.options.dumpPrefs);
     EXPECT_TRUE(Parse({}).error.empty());
-    const auto windowed = Parse({"--window", "720x1280", "--fullscreen"});
+    const auto windowed = Parse({"--window", "720x1280", "--fullscreen", "--gles"});
     ASSERT_EQ(windowed.error, "");
     EXPECT_EQ(windowed.options.window, (std::pair{720, 1280}));
     EXPECT_TRUE(windowed.options.fullscreen);
+    EXPECT_TRUE(windowed.options.gles);
     EXPECT_EQ(Parse({"--autoplay"}).options.pace, PilotPace::Perfect);
     EXPECT_EQ(Parse({"--autoplay", "--pace", "human"}).options.pace, PilotPace::Human);
     EXPECT_EQ(Parse({"--pace=perfect"}).options.pace, PilotPace::Perfect);

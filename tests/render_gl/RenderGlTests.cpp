@@ -79,11 +79,16 @@ protected:
 
 };
 
-TEST_F(RenderGlTest, WindowHasCoreContextAndDefaultSize)
+TEST_F(RenderGlTest, WindowHasTheContextAskedForAndDefaultSize)
 {
     EXPECT_EQ(window_->DrawableSize(), (Vec2{1280.0f, 720.0f}));
-    EXPECT_FALSE(window_->VersionText().empty());
-    EXPECT_NE(window_->VersionText().find("Core"), std::string::npos) << window_->VersionText();
+    const std::string& version = window_->VersionText();
+    EXPECT_EQ(window_->Gles(), test::GlesRequested());
+    if (test::GlesRequested()) {
+        EXPECT_TRUE(version.starts_with("OpenGL ES 3.")) << version;
+    } else {
+        EXPECT_NE(version.find("Core"), std::string::npos) << version;
+    }
 }
 
 TEST_F(RenderGlTest, RedBoxInFrontOfCameraShowsInUprightScreenshot)

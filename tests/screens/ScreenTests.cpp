@@ -71,6 +71,7 @@ protected:
         }
         WindowSettings settings;
         settings.hidden = true;
+        settings.gles = test::GlesRequested();
         std::string error;
         window_ = Window::Open(settings, error).release();
         if (window_ == nullptr) {

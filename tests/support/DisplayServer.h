@@ -15,6 +15,14 @@ extern char** environ;
 
 namespace zv::test {
 
+// ZORVANE_GLES=1 runs a GL test through an OpenGL ES 3.0 context, as on a phone; CTest registers
+// every GL test a second time that way.
+inline bool GlesRequested()
+{
+    const char* value = std::getenv("ZORVANE_GLES");
+    return value != nullptr && std::string(value) == "1";
+}
+
 // Our own X server on a free display, so tests never draw on a developer's screen; without Xvfb
 // an existing display serves.
 class DisplayServer {

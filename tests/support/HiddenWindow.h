@@ -3,6 +3,8 @@
 #include "platform/render/gl/Window.h"
 #include "support/DisplayServer.h"
 
+#include <gtest/gtest.h>
+
 #include <cstdlib>
 #include <memory>
 #include <string>
@@ -11,6 +13,8 @@ namespace zv::test {
 
 // One hidden game window on our own X server, shared by the cases of a test suite: open it in
 // SetUpTestSuite, close it in TearDownTestSuite, and skip the cases with SkipReason() when it is missing.
+// Asked for through OpenGL ES, a display without it fails the suite rather than skipping it: that
+// run is there to show the ES path works.
 class HiddenWindow {
 public:
     void Open(const char* title)
@@ -24,10 +28,17 @@ public:
         WindowSettings settings;
         settings.hidden = true;
         settings.title = title;
+        settings.gles = GlesRequested();
         std::string error;
         window_ = Window::Open(settings, error);
         if (window_ == nullptr) {
             skipReason_ = "no OpenGL window: " + error;
+            if (settings.gles) {
+                ADD_FAILURE() << skipReason_;
+            }
+        } else if (window_->VersionText().starts_with("OpenGL ES") != settings.gles) {
+            ADD_FAILURE() << "asked for " << (settings.gles ? "OpenGL ES" : "desktop OpenGL") << ", got "
+                          << window_->VersionText();
         }
     }
 

@@ -7,9 +7,12 @@
 namespace zv {
 namespace {
 
-// Desktop GL; an OpenGL ES 3.0 build swaps this line for "#version 300 es".
-constexpr std::string_view kVersionLine = "#version 330 core\n";
-constexpr std::string_view kPrecision = "precision highp float;\nprecision highp int;\n";
+// One source serves both kinds of context: the version line is the current context's, and the
+// precisions, which ES needs and desktop GL takes and ignores, are the same for both. Samplers too:
+// at ES's default low precision the glyphs' edges come out a shade off the desktop picture.
+std::string_view VersionLine() { return epoxy_is_desktop_gl() ? "#version 330 core\n" : "#version 300 es\n"; }
+
+constexpr std::string_view kPrecision = "precision highp float;\nprecision highp int;\nprecision highp sampler2D;\n";
 
 std::string InfoLog(GLuint object, bool isProgram)
 {
@@ -31,8 +34,9 @@ std::string InfoLog(GLuint object, bool isProgram)
 GLuint Compile(GLenum stage, std::string_view prelude, std::string_view body, std::string& log)
 {
     const GLuint shader = glCreateShader(stage);
-    const char* parts[] = {kVersionLine.data(), kPrecision.data(), prelude.empty() ? "" : prelude.data(), body.data()};
-    const GLint lengths[] = {static_cast<GLint>(kVersionLine.size()), static_cast<GLint>(kPrecision.size()),
+    const std::string_view version = VersionLine();
+    const char* parts[] = {version.data(), kPrecision.data(), prelude.empty() ? "" : prelude.data(), body.data()};
+    const GLint lengths[] = {static_cast<GLint>(version.size()), static_cast<GLint>(kPrecision.size()),
                              static_cast<GLint>(prelude.size()), static_cast<GLint>(body.size())};
     glShaderSource(shader, 4, parts, lengths);
     glCompileShader(shader);

@@ -6,7 +6,8 @@
 namespace zv {
 
 // One linked vertex and fragment shader pair. Sources are written in the part of GLSL that
-// OpenGL ES 3.0 shares with desktop 3.3; only the version line is prepended here.
+// OpenGL ES 3.0 shares with desktop 3.3; the current context's version line and the precisions are
+// put before them here.
 class ShaderProgram {
 public:
     ShaderProgram() = default;

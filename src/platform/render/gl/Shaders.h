@@ -2,6 +2,9 @@
 
 #include <string_view>
 
+// The shader sources, each embedded at build time from shaders/<Name>.glsl as k<Name>. They are
+// written in the part of GLSL that OpenGL ES 3.0 shares with desktop 3.3; ShaderProgram puts the
+// version line and precisions of the context before them.
 namespace zv::shaders {
 
 // Functions put before the bodies that use them: value noise, and fog (which needs the noise when
@@ -10,7 +13,7 @@ extern const std::string_view kNoise;
 extern const std::string_view kFog;
 // Lit meshes, drawn instanced: per-instance model matrix, colour, emissive, surface pattern and the
 // slots of the lamps that reach the instance. Both shaders want kNoise, kFog and kSurface before
-// them; the fragment shader wants PATTERN defined (0 plain, 1 noise, ...
+// them, and LAMP_SLOTS defined; the fragment shader wants PATTERN defined (0 plain, 1 noise, ...
 // 5 planks, as SurfaceTexture). VERTEX_LIT, in both, lights at the vertices; with it, BEAM adds the
 // frame's first spot lamp, or PIXEL_LAMPS every lamp still lit per pixel.
 extern const std::string_view kSurface;
@@ -29,9 +32,7 @@ extern const std::string_view kSpriteVertex;
 extern const std::string_view kSpriteFragment;
 extern const std::string_view kBloodFragment;
 
-inline constexpr int kMaxPointLights = 8;
-inline constexpr int kMaxSpotLights = 2;
-// Every lamp of a frame, and slot 0 that lights nothing.
-inline constexpr int kLampSlots = 1 + kMaxPointLights + kMaxSpotLights;
+// Put before a body that reads the fog, it compiles the fog's drifting density in.
+inline constexpr std::string_view kDriftDefine = "#define FOG_NOISE\n";
 
 } // namespace zv::shaders

@@ -7,6 +7,40 @@
 #include <epoxy/gl.h>
 
 namespace zv {
+namespace {
+
+#if defined(__ANDROID__) || defined(__IPHONEOS__)
+constexpr bool kPlatformOffersOnlyGles = true;
+#else
+constexpr bool kPlatformOffersOnlyGles = false;
+#endif
+
+struct ContextKind {
+    bool gles;
+    int major;
+    int minor;
+
+    std::string Name() const
+    {
+        return std::string(gles ? "OpenGL ES " : "OpenGL ") + std::to_string(major) + "." + std::to_string(minor) +
+               (gles ? "" : " core");
+    }
+};
+
+void AskFor(const ContextKind& kind)
+{
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, kind.gles ? SDL_GL_CONTEXT_PROFILE_ES : SDL_GL_CONTEXT_PROFILE_CORE);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, kind.major);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, kind.minor);
+}
+
+// What the context offers, as epoxy counts it: ten times the version, for desktop and ES alike.
+bool Offers(const ContextKind& kind)
+{
+    return epoxy_is_desktop_gl() != kind.gles && epoxy_gl_version() >= kind.major * 10 + kind.minor;
+}
+
+} // namespace
 
 struct Window::Handles {
     SDL_Window* window = nullptr;
@@ -35,9 +69,10 @@ std::unique_ptr<Window> Window::Open(const WindowSettings& settings, std::string
         return nullptr;
     }
     auto handles = std::make_unique<Handles>();
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
+    // Asked for before the window is made: SDL loads the matching library (GLX, or EGL where GLX
+    // cannot make an ES context) along with it.
+    const ContextKind kind = settings.gles || kPlatformOffersOnlyGles ? ContextKind{true, 3, 0} : ContextKind{false, 3, 3};
+    AskFor(kind);
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
     // The renderer may draw the scene straight into the window, so it needs depth; never samples.
     SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
@@ -60,22 +95,23 @@ std::unique_ptr<Window> Window::Open(const WindowSettings& settings, std::string
     }
     handles->context = SDL_GL_CreateContext(handles->window);
     if (handles->context == nullptr) {
-        error = std::string("cannot create an OpenGL 3.3 core context: ") + SDL_GetError();
+        error = "cannot create an " + kind.Name() + " context: " + SDL_GetError();
         return nullptr;
     }
-    if (epoxy_gl_version() < 33) {
-        error = "OpenGL 3.3 or newer is needed; the driver offers " + std::to_string(epoxy_gl_version() / 10) +
-                "." + std::to_string(epoxy_gl_version() % 10);
+    if (!Offers(kind)) {
+        error = kind.Name() + " or newer is needed; the driver offers " + (epoxy_is_desktop_gl() ? "OpenGL " : "OpenGL ES ") +
+                std::to_string(epoxy_gl_version() / 10) + "." + std::to_string(epoxy_gl_version() % 10);
         return nullptr;
     }
 
     std::unique_ptr<Window> window(new Window(std::move(handles)));
     window->rendererName_ = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
     window->versionText_ = reinterpret_cast<const char*>(glGetString(GL_VERSION));
+    window->gles_ = kind.gles;
     int depthBits = 0;
     window->hasDepth_ = SDL_GL_GetAttribute(SDL_GL_DEPTH_SIZE, &depthBits) == 0 && depthBits >= 16;
     window->SetVsync(settings.vsync);
-    Log::Info("OpenGL " + window->versionText_ + " on " + window->rendererName_);
+    Log::Info("asked for " + kind.Name() + ", got " + window->versionText_ + " on " + window->rendererName_);
     return window;
 }
 

@@ -20,10 +20,14 @@ struct WindowSettings {
     bool vsync = false;
     // Never shown; for screenshots and tests. A hidden window renders exactly like a visible one.
     bool hidden = false;
+    // An OpenGL ES 3.0 context, as a phone has, in place of desktop OpenGL 3.3 core. Platforms that
+    // offer only ES get it whatever this says.
+    bool gles = false;
 };
 
-// The game's window with an OpenGL 3.3 core context, current on the calling thread from Open until
-// destruction. Open it before the engine and destroy it after, so the renderer can free its objects.
+// The game's window with an OpenGL 3.3 core or OpenGL ES 3.0 context, current on the calling thread
+// from Open until destruction. Open it before the engine and destroy it after, so the renderer can
+// free its objects.
 class Window {
 public:
     // Null with `error` set when there is no display or no suitable OpenGL; never crashes.
@@ -37,6 +41,8 @@ public:
     // What the driver calls itself, for the log ("llvmpipe ...").
     const std::string& RendererName() const { return rendererName_; }
     const std::string& VersionText() const { return versionText_; }
+    // Whether the context is OpenGL ES rather than desktop OpenGL.
+    bool Gles() const { return gles_; }
 
     // An input source that maps this window's events to pixels.
     SdlInputSource MakeInputSource(Input& input) const;
@@ -63,6 +69,7 @@ private:
     bool closeRequested_ = false;
     int swapCount_ = 0;
     bool hasDepth_ = false;
+    bool gles_ = false;
 };
 
 } // namespace zv

@@ -1,0 +1,96 @@
+#include "platform/render/DrawList.h"
+
+#include "platform/render/Frustum.h"
+#include "platform/render/MeshRenderer.h"
+
+#include <algorithm>
+#include <cmath>
+#include <functional>
+
+namespace zv {
+
+DrawList::DrawList() { items_.reserve(1024); }
+
+bool DrawList::LitAtVertices(const MeshRenderer& renderer, const Bounds& bounds)
+{
+    // Where a rounded mesh's pattern turns from one plane to the next, it is blended across a
+    // triangle rather than cut along a line, which its small size hides.
+    const Vec3 size = bounds.max - bounds.min;
+    return renderer.vertexLit || std::max({size.x, size.y, size.z}) <= MeshRenderer::kVertexLightSpacing;
+}
+
+void DrawList::Build(const View& view, std::span<MeshRenderer* const> renderers, std::span<Light* const> lights)
+{
+    const Frustum frustum(view.viewProjection);
+    lights_.Gather(lights, view.eye);
+    bool anyBeam = false;
+    bool anyOtherPixelLamps = false;
+    items_.clear();
+    for (const MeshRenderer* renderer : renderers) {
+        const Mesh* mesh = renderer->mesh.get();
+        if (mesh == nullptr || mesh->indices.empty()) {
+            continue;
+        }
+        const Bounds bounds = renderer->WorldBounds();
+        const Vec3 centre = (bounds.min + bounds.max) * 0.5f;
+        if (!frustum.Sees(centre, (bounds.max - centre).Length())) {
+            continue;
+        }
+        const bool vertexLit = LitAtVertices(*renderer, bounds);
+        const LampList lamps = lights_.Reaching(bounds, vertexLit);
+        if (vertexLit) {
+            anyBeam = anyBeam || lamps.beam;
+            anyOtherPixelLamps = anyOtherPixelLamps || lamps.counts[1] > (lamps.beam ? 1 : 0);
+        }
+        const int pattern = std::clamp(static_cast<int>(renderer->texture), 0, kSurfacePatternCount - 1);
+        DrawItem& item = items_.emplace_back();
+        item.renderer = renderer;
+        item.mesh = mesh;
+        // From the middle of what is drawn: a box's tiles all sit at the box's own position.
+        item.depth = (centre - view.eye).Dot(view.forward);
+        item.pattern = pattern;
+        item.program = MeshProgramKey(MeshShading::PixelLit, pattern);
+        item.lamps = lamps.words;
+        item.blended = renderer->colour.a < 0.999f;
+        item.vertexLit = vertexLit;
+    }
+    // Surfaces lit at their vertices share one kind of program a frame. The beam's own way serves
+    // while it is the only lamp any of them needs per pixel.
+    vertexShading_ = anyOtherPixelLamps ? MeshShading::VertexAndPixelLit
+                                        : (anyBeam ? MeshShading::VertexBeamLit : MeshShading::VertexLit);
+    for (DrawItem& item : items_) {
+        if (item.vertexLit) {
+            item.program = MeshProgramKey(vertexShading_, item.pattern);
+        }
+    }
+    Sort();
+}
+
+// Opaque items in bands of depth, near to far, so that most hidden pixels fail the depth test before
+// they are shaded; inside a band, grouped by program and mesh so that alike items share one call, as
+// each call costs the rasteriser memory in every screen tile it reaches. Blended ones far to near.
+void DrawList::Sort()
+{
+    std::sort(items_.begin(), items_.end(), [](const DrawItem& a, const DrawItem& b) {
+        if (a.blended != b.blended) {
+            return b.blended;
+        }
+        if (a.blended) {
+            return a.depth > b.depth;
+        }
+        const float bandA = std::floor(a.depth / kDepthBand);
+        const float bandB = std::floor(b.depth / kDepthBand);
+        if (bandA != bandB) {
+            return bandA < bandB;
+        }
+        if (a.program != b.program) {
+            return a.program < b.program;
+        }
+        if (a.mesh != b.mesh) {
+            return std::less<const Mesh*>()(a.mesh, b.mesh);
+        }
+        return a.depth < b.depth;
+    });
+}
+
+} // namespace zv

@@ -1,0 +1,28 @@
+#pragma once
+
+namespace zv {
+
+// Where a mesh's light is worked out: lit per pixel, or at the vertices, where spot and short lamps
+// may still be needed per pixel; the beam (the frame's first spot lamp) alone has a cheaper way of
+// its own. Each shading and surface pattern has a program of its own, so the pair is the program's
+// key within one kind of fog.
+enum class MeshShading { PixelLit, VertexLit, VertexBeamLit, VertexAndPixelLit };
+
+inline constexpr int kMeshShadingCount = 4;
+// The patterns of SurfaceTexture, Plain to Planks.
+inline constexpr int kSurfacePatternCount = 6;
+inline constexpr int kMeshProgramsPerFog = kMeshShadingCount * kSurfacePatternCount;
+
+constexpr int MeshProgramKey(MeshShading shading, int pattern)
+{
+    return static_cast<int>(shading) * kSurfacePatternCount + pattern;
+}
+
+constexpr MeshShading ShadingOfKey(int key)
+{
+    return static_cast<MeshShading>((key % kMeshProgramsPerFog) / kSurfacePatternCount);
+}
+
+constexpr int PatternOfKey(int key) { return key % kSurfacePatternCount; }
+
+} // namespace zv
