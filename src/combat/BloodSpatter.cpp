@@ -65,7 +65,8 @@ void BloodSpatter::Spill(const Vec3& point, const Vec3& direction)
     }
     Spray(point, along);
     RaycastHit landed;
-    if (Lands(point, along, kThrow, landed)) {
+    // Thrown on and falling as it goes: it lands on the floor behind, or a wall nearer than that.
+    if (Lands(point, (along + Vec3{0.0f, -kThrowDrop, 0.0f}).Normalized(), kThrow, landed)) {
         Stain(landed);
     }
     if (Lands(point, -Vec3::Up(), kFall, landed)) {
