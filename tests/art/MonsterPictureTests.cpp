@@ -113,7 +113,10 @@ protected:
         if (pose == "standing") {
             animator.SetEnabled(false);  // the pose it was built in
             Run(0.1f);
-        } else if (pose == "running") {
+            return;
+        }
+        engine_.RunFrame(1.0f / 60.0f);  // it starts, and its mind takes charge of its parts
+        if (pose == "running") {
             animator.Play("Run");
             Run(0.18f);
         } else if (pose == "striking") {
@@ -151,6 +154,7 @@ TEST_P(MonsterPicture, TheBodyFillsItsPartOfThePicture)
 {
     const PictureCase& c = GetParam();
     const Picture empty = Shot("empty-floor.png");
+    std::filesystem::remove(dir_ / "empty-floor.png");
     const Template* source = engine_.templates().Find(c.monster);
     ASSERT_NE(source, nullptr);
     SceneObject& monster = engine_.Instantiate(*source, Vec3::Zero(), Quat::AngleAxis(40.0f, Vec3::Up()));
