@@ -20,7 +20,7 @@ struct Template;
 class BloodSpatter : public Component {
 public:
     static constexpr int kSprayCount = 8;
-    static constexpr int kStainCount = 24;
+    static constexpr int kStainCount = 16;
     static constexpr float kThrow = 3.0f;  // how far along the bullet's path blood can land
     static constexpr float kThrowDrop = 0.7f;  // how steeply it falls as it flies, drop over run
     static constexpr float kFall = 3.0f;   // and how far below the wound

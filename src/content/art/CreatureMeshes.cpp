@@ -12,9 +12,9 @@ namespace zv {
 namespace {
 
 constexpr float kPi = std::numbers::pi_v<float>;
-constexpr int kLimbSides = 12;
-constexpr int kTorsoSides = 16;
-constexpr int kSmallSides = 6;
+constexpr int kLimbSides = 10;
+constexpr int kTorsoSides = 14;
+constexpr int kSmallSides = 5;
 
 Quat Pitch(float degrees) { return Quat::AngleAxis(degrees, Vec3::Right()); }
 
@@ -177,7 +177,7 @@ Mesh Skull(const CreatureShape& s)
 {
     const float r = s.headRadius;
     Mesh mesh;
-    Loft::Ovoid({0.0f, 0.12f * r, -1.0f * r}, {0.0f, 0.05f * r, 0.85f * r}, 0.84f * r, 0.88f * r, 14, 9, 0.42f).AddTo(mesh);
+    Loft::Ovoid({0.0f, 0.12f * r, -1.0f * r}, {0.0f, 0.05f * r, 0.85f * r}, 0.84f * r, 0.88f * r, 12, 8, 0.42f).AddTo(mesh);
     // The muzzle, where the upper teeth sit.
     const float jut = 1.0f + s.snout;
     Loft::Ovoid({0.0f, -0.18f * r, 0.0f}, {0.0f, -0.36f * r, (0.85f + 0.4f * jut) * r}, 0.5f * r, 0.3f * r, 12, 6, 0.35f)
@@ -396,7 +396,7 @@ CreatureMeshes CreatureMeshes::Build(const CreatureShape& shape)
     meshes.teeth = Shared(Teeth(shape));
     meshes.jaw = Shared(Jaw(shape));
     meshes.jawTeeth = Shared(JawTeeth(shape));
-    meshes.eye = Shared(Loft::Ovoid({0.0f, 0.0f, -0.5f}, {0.0f, 0.0f, 0.5f}, 0.5f, 0.5f, 8, 5).Build());
+    meshes.eye = Shared(Loft::Ovoid({0.0f, 0.0f, -0.5f}, {0.0f, 0.0f, 0.5f}, 0.5f, 0.5f, 7, 4).Build());
     meshes.upperArm = Shared(UpperArm(shape));
     Mesh claws;
     meshes.forearm = Shared(Forearm(shape, claws));
