@@ -1,5 +1,6 @@
 #include "combat/BulletImpact.h"
 
+#include "combat/BloodSpatter.h"
 #include "combat/BulletImpactPool.h"
 #include "combat/EnemyAi.h"
 #include "platform/anim/Animator.h"
@@ -78,13 +79,13 @@ void BulletImpact::OnContactBegin(const Contact& contact)
         }
         Bounce();
     } else if (tag == "MonsterBody") {
-        MonsterHit(struck, point, normal, kBodyDamage, false);
+        MonsterHit(contact, struck, point, normal, kBodyDamage, false);
         SwitchOff();
     } else if (tag == "MonsterHead") {
-        MonsterHit(struck, point, normal, kHeadDamage, true);
+        MonsterHit(contact, struck, point, normal, kHeadDamage, true);
         SwitchOff();
     } else if (tag == "MonsterOffset") {
-        MonsterHit(struck, point, normal, kOffsetDamage, false);
+        MonsterHit(contact, struck, point, normal, kOffsetDamage, false);
         SwitchOff();
     } else if (tag == "Target") {
         PlaceDecal(decalTarget, struck, point, normal);
@@ -114,16 +115,22 @@ void BulletImpact::Bounce()
     }
 }
 
-void BulletImpact::MonsterHit(SceneObject& struck, const Vec3& point, const Vec3& normal, std::int32_t damage,
-                              bool headShot)
+void BulletImpact::MonsterHit(const Contact& contact, SceneObject& struck, const Vec3& point, const Vec3& normal,
+                              std::int32_t damage, bool headShot)
 {
     if (BulletImpactPool* pool = Pool()) {
         pool->GetBulletHitEnemy(point, normal);
+    }
+    const Vec3 flight = contact.relativeVelocity.LengthSquared() > 0.0f ? contact.relativeVelocity : -normal;
+    if (BloodSpatter* blood = BloodSpatter::Instance) {
+        blood->Spill(point, flight);
     }
     if (RigidBody* body = struck.GetComponent<RigidBody>()) {
         body->AddExplosionForce(kMonsterPushForce, point, kMonsterPushRadius, kMonsterPushUpwards);
     }
     if (EnemyAi* monster = struck.Root().GetComponent<EnemyAi>()) {
+        // On the collider's own object, which may be a forearm or shin riding in the limb's body.
+        monster->ShowWound(contact.object->transform(), point, BulletImpactPool::UpTo(normal));
         const bool wasAlive = !monster->IsDead();
         monster->GetDamage(damage, headShot);
         if (wasAlive) {

@@ -28,7 +28,8 @@ public:
 private:
     void SwitchOff();
     void Bounce();
-    void MonsterHit(SceneObject& struck, const Vec3& point, const Vec3& normal, std::int32_t damage, bool headShot);
+    void MonsterHit(const Contact& contact, SceneObject& struck, const Vec3& point, const Vec3& normal,
+                    std::int32_t damage, bool headShot);
     void PlaceDecal(const Template* decal, SceneObject& struck, const Vec3& point, const Vec3& normal);
     static void PlayHit(SceneObject& struck);
     void DestroyBarrel(SceneObject& struck);

@@ -193,6 +193,18 @@ void EnemyAi::AddExplosion(const Vec3& explosionPos)
     }
 }
 
+void EnemyAi::ShowWound(Transform& part, const Vec3& point, const Quat& facing)
+{
+    if (wounds.empty()) {
+        return;
+    }
+    SceneObject& wound = *wounds[nextWound_];
+    nextWound_ = (nextWound_ + 1) % wounds.size();
+    wound.transform().SetParent(&part, true);
+    wound.transform().SetPositionAndRotation(point, facing);
+    wound.SetActive(true);
+}
+
 void EnemyAi::PlayRandom(const ClipList& clips)
 {
     if (audioSource == nullptr || clips.empty()) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/core/Component.h"
+#include "platform/core/Quat.h"
 #include "platform/core/Vec3.h"
 
 #include <cstdint>
@@ -14,7 +15,9 @@ class AudioClip;
 class NavAgent;
 class NavigationSystem;
 class RigidBody;
+class SceneObject;
 class SoundSource;
+class Transform;
 
 // A monster's mind, on the root of its hierarchy: wanders the navigation mesh, notices a player
 // in a danger zone or being shot at, chases and strikes, and reports its death once.
@@ -37,6 +40,8 @@ public:
     bool ragdoll = false;
     bool attackMode = false;
     std::int32_t health = 100;
+    // Switched-off marks the template made, stuck on in turn where bullets strike.
+    std::vector<SceneObject*> wounds;
 
     void GetDamage(std::int32_t damage, bool isHeadShot);
     // For `seconds` of game time (the wind-up of a blow) it stands while the player is within reach;
@@ -44,6 +49,9 @@ public:
     void StandFor(float seconds);
     bool Standing() const;
     void AddExplosion(const Vec3& explosionPos);
+    // Sticks the next wound mark on `part` at `point`, its up axis turned by `facing` out of the
+    // surface; the oldest moves once every mark is in use.
+    void ShowWound(Transform& part, const Vec3& point, const Quat& facing);
     Vec3 RandomNavmeshLocation(float radius);
 
     bool IsDead() const { return health <= 0; }
@@ -71,6 +79,7 @@ private:
     int hitTrigger_ = -1;
     int deathState_ = -1;
     float standUntil_ = -1.0f;
+    std::size_t nextWound_ = 0;
 };
 
 } // namespace zv

@@ -14,7 +14,7 @@ TEST_F(TemplateTest, EveryCombatTemplateInstantiatesAndRunsWithoutErrors)
     const std::string_view names[] = {
         CombatContent::kWarden,     CombatContent::kHound,        CombatContent::kSaw,         CombatContent::kLance,
         CombatContent::kBullet,     CombatContent::kImpactPool,   CombatContent::kHitGround,   CombatContent::kHitMetal,
-        CombatContent::kHitWater,   CombatContent::kHitMonster,   CombatContent::kDecalHole,   CombatContent::kDecalMetal,
+        CombatContent::kHitWater,   CombatContent::kHitMonster,   CombatContent::kBloodSpray,   CombatContent::kDecalHole,   CombatContent::kDecalMetal,
         CombatContent::kOilBarrel,  CombatContent::kOilBarrelDestroy, CombatContent::kExplosion, CombatContent::kTarget,
         CombatContent::kMovingTarget, CombatContent::kTargetMetal, CombatContent::kGhoul,      CombatContent::kBrute,
     };

@@ -1,5 +1,6 @@
 #include "LevelFixture.h"
 
+#include "combat/EnemyAi.h"
 #include "level/InteractionController.h"
 #include "game/ProgressKeys.h"
 #include "level/UIManager.h"
@@ -26,7 +27,7 @@ float Wrap180(float degrees)
     return wrapped > 180.0f ? wrapped - 360.0f : wrapped;
 }
 
-// Plays as a player at a desk would: turns the view with the mouse towards the nearest monster's head
+// Plays as a player at a desk would: turns the view with the mouse towards the nearest living monster's head
 // and clicks while the crosshair is on it. Nothing but injected input reaches the game.
 class Marksman {
 public:
@@ -56,7 +57,11 @@ private:
     const SceneObject* NearestHead() const
     {
         const SceneObject* nearest = nullptr;
-        for (const SceneObject* head : fixture_.engine().FindObjectsWithTag("MonsterHead")) {
+        for (SceneObject* head : fixture_.engine().FindObjectsWithTag("MonsterHead")) {
+            // A player leaves the fallen alone.
+            if (const EnemyAi* mind = head->Root().GetComponent<EnemyAi>(); mind != nullptr && mind->IsDead()) {
+                continue;
+            }
             if (nearest == nullptr || Vec3::Distance(head->transform().Position(), fixture_.player().playerPosition) <
                                           Vec3::Distance(nearest->transform().Position(), fixture_.player().playerPosition)) {
                 nearest = head;

@@ -22,6 +22,7 @@ public:
     static constexpr std::string_view kHitMetal = "Combat.HitMetal";
     static constexpr std::string_view kHitWater = "Combat.HitWater";
     static constexpr std::string_view kHitMonster = "Combat.HitMonster";
+    static constexpr std::string_view kBloodSpray = "Combat.BloodSpray";
     static constexpr std::string_view kDecalHole = "Combat.DecalHole";
     static constexpr std::string_view kDecalMetal = "Combat.DecalMetal";
     static constexpr std::string_view kOilBarrel = "Combat.OilBarrel";

@@ -1,5 +1,6 @@
 #include "content/combat/CombatEffects.h"
 
+#include "combat/BloodSpatter.h"
 #include "combat/BulletImpact.h"
 #include "combat/BulletImpactPool.h"
 #include "combat/ExplosionBehaviour.h"
@@ -110,6 +111,31 @@ void RegisterHits(Engine& engine)
     RegisterHit(engine, CombatContent::kHitMonster, haze, blood);
 }
 
+// Thrown back out of the wound along the bullet's path: heavy drops that fall, and a fine mist.
+const Template& RegisterBloodSpray(Engine& engine)
+{
+    return engine.templates().Register(std::string(CombatContent::kBloodSpray), [](Engine& e) -> SceneObject& {
+        SceneObject& root = e.CreateObject(std::string(CombatContent::kBloodSpray));
+        AddSpray(root, {.burst = 16, .lifeMin = 0.35f, .lifeMax = 0.7f, .speedMin = 1.5f, .speedMax = 4.0f,
+                        .spread = 28.0f, .gravity = 1.6f, .startSize = 0.045f, .endSize = 0.025f,
+                        .start = {0.5f, 0.02f, 0.02f, 1.0f}, .end = {0.28f, 0.0f, 0.0f, 0.0f}})
+            .stopAction = StopAction::Disable;
+        SceneObject& mist = e.CreateObject("Mist", &root.transform());
+        AddSpray(mist, {.burst = 6, .lifeMin = 0.3f, .lifeMax = 0.5f, .speedMin = 0.4f, .speedMax = 1.0f,
+                        .spread = 60.0f, .gravity = 0.3f, .startSize = 0.08f, .endSize = 0.18f,
+                        .start = {0.4f, 0.02f, 0.02f, 0.6f}, .end = {0.25f, 0.0f, 0.0f, 0.0f}});
+        return root;
+    });
+}
+
+// The level's blood rides on the pool's object, made and ended with it.
+void AddBloodSpatter(SceneObject& pool, const Template* spray)
+{
+    auto& blood = pool.AddComponent<BloodSpatter>();
+    blood.spray = spray;
+    blood.stainColour = {0.8f, 0.75f, 0.75f, 0.92f};
+}
+
 const Template& RegisterDecal(Engine& engine, std::string_view name, DecalKind kind, const Vec2& size,
                               const Rgba& colour)
 {
@@ -130,6 +156,7 @@ void RegisterPool(Engine& engine)
     const Template* metal = registry.Find(CombatContent::kHitMetal);
     const Template* water = registry.Find(CombatContent::kHitWater);
     const Template* monster = registry.Find(CombatContent::kHitMonster);
+    const Template* blood = &RegisterBloodSpray(engine);
     engine.templates().Register(std::string(CombatContent::kImpactPool), [=](Engine& e) -> SceneObject& {
         SceneObject& root = e.CreateObject(std::string(CombatContent::kImpactPool));
         auto& pool = root.AddComponent<BulletImpactPool>();
@@ -137,6 +164,7 @@ void RegisterPool(Engine& engine)
         pool.bulletHitMetal = metal;
         pool.bulletHitWater = water;
         pool.bulletHitEnemy = monster;
+        AddBloodSpatter(root, blood);
         return root;
     });
 }
