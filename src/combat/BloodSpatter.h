@@ -3,7 +3,7 @@
 #include "platform/core/Component.h"
 #include "platform/core/Vec3.h"
 #include "platform/physics/RaycastHit.h"
-#include "platform/render/Rgba.h"
+#include "platform/core/Rgba.h"
 
 #include <cstddef>
 #include <vector>
