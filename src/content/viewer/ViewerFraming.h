@@ -15,7 +15,7 @@ public:
     float halfHeight = 1.0f;    // of the swept cylinder
     float radius = 0.5f;        // of the swept cylinder
     float pitchDegrees = 10.0f; // looking down onto the floor
-    float margin = 1.2f;        // room around the model, and for the caption below it
+    float margin = 1.06f;       // room around the model
 
     // Frames everything inside `bounds` (in the turntable's space, the turning axis through x = z = 0).
     void Enclose(const Bounds& bounds);
