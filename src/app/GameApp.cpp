@@ -6,6 +6,8 @@
 #include "app/pilot/Pilot.h"
 #include "content/DataError.h"
 #include "content/GameContent.h"
+#include "content/viewer/ViewerCatalogue.h"
+#include "content/viewer/ViewerScene.h"
 #include "game/GameManager.h"
 #include "platform/core/Engine.h"
 #include "platform/core/HeadlessDriver.h"
@@ -37,6 +39,8 @@ namespace {
 
 constexpr int kBadInput = 2;
 constexpr int kDefaultHeadlessFrames = 600;
+// Enough for the viewer's stage to settle before its picture is taken.
+constexpr int kDefaultViewerScreenshotFrames = 60;
 // Ten minutes of game time a level before the pilot is taken to be stuck.
 constexpr int kAutoplayFramesPerLevel = 60 * 600;
 
@@ -91,11 +95,12 @@ int GameApp::Run(const LaunchOptions& options)
     const AppConfig& config = *loaded.config;
 
     // The window comes first and goes last, so the renderer can free what it made.
-    const bool windowed = !options.headless || !options.screenshot.empty();
+    const bool listingModels = options.view && options.view->empty();
+    const bool windowed = (!options.headless || !options.screenshot.empty()) && !listingModels;
     // A video driver named outright (a phone's, a console's) counts as a display.
     const bool noDisplay = std::getenv("DISPLAY") == nullptr && std::getenv("WAYLAND_DISPLAY") == nullptr &&
                            std::getenv("SDL_VIDEODRIVER") == nullptr;
-    if (!options.headless && !options.dumpPrefs && noDisplay) {
+    if (!options.headless && !options.dumpPrefs && !listingModels && noDisplay) {
         err_ << "zorvane: there is no display to open a window on; run it with --headless "
                 "(and --autoplay to let the built-in pilot play)\n";
         return kBadInput;
@@ -145,6 +150,10 @@ int GameApp::Run(const LaunchOptions& options)
     } catch (const DataError& error) {
         err_ << "zorvane: " << error.what() << '\n';
         return kBadInput;
+    }
+    if (listingModels) {
+        out_ << ViewerCatalogue::Listing(engine.templates());
+        return 0;
     }
     if (options.level && context->Level(*options.level) == nullptr) {
         err_ << "zorvane: --level " << *options.level << ": no level file has that scene number\n";
@@ -216,6 +225,12 @@ int GameApp::Run(const LaunchOptions& options)
         } else {
             engine.LoadSceneNow(flight.firstLevel);
         }
+    } else if (options.view) {
+        const std::string error = ViewerScene::Open(engine, {*options.view, options.clip, options.at});
+        if (!error.empty()) {
+            err_ << "zorvane: " << error << (error.ends_with('\n') ? "" : "\n");
+            return kBadInput;
+        }
     } else if (options.level) {
         GameManager::currentGun = options.gun.value_or(0);
         engine.LoadSceneNow(*options.level);
@@ -228,7 +243,10 @@ int GameApp::Run(const LaunchOptions& options)
         if (options.brightnessEvery) {
             probe.emplace(*options.brightnessEvery, out_);
         }
-        const WindowLoop::Result run = WindowLoop::Run(engine, *window, options.frames, options.screenshot, pilot.get(),
+        const bool viewerPicture = options.view && !options.screenshot.empty();
+        const std::optional<int> frames =
+            options.frames || !viewerPicture ? options.frames : std::optional<int>(kDefaultViewerScreenshotFrames);
+        const WindowLoop::Result run = WindowLoop::Run(engine, *window, frames, options.screenshot, pilot.get(),
                                                        probe ? &*probe : nullptr);
         if (!run.error.empty()) {
             err_ << "zorvane: " << run.error << '\n';

@@ -1,6 +1,7 @@
 #include "app/LaunchOptions.h"
 
 #include <charconv>
+#include <cmath>
 #include <limits>
 
 namespace zv {
@@ -51,6 +52,11 @@ std::string_view LaunchOptions::Usage()
            "  --name NAME        the leaderboard name the pilot submits\n"
            "  --pace PACE        perfect (default): the pilot reads the game and aims at once; human: it\n"
            "                     sees, hears, reacts, turns and aims only as a person could\n"
+           "  --view NAME        show one monster, gun or prop turning on a plain stage: Left/Right (or P/N)\n"
+           "                     step through its clips, Space stops the turning; --view list (or no\n"
+           "                     NAME) prints the names there are\n"
+           "  --clip NAME|N      with --view, start on this clip: its name or its number from 1\n"
+           "  --at SECONDS|end   with --view, hold every clip at this time (end: its last pose)\n"
            "  --pad              in a window, the pilot plays the levels through a virtual game controller\n"
            "                     (sticks, triggers, buttons) instead of touches, keys and mouse\n";
 }
@@ -187,6 +193,29 @@ LaunchOptions::Result LaunchOptions::Parse(std::span<const std::string_view> arg
                 ok = false;
             }
             o.screenshot = value;
+        } else if (argument == "--view") {
+            const bool nameFollows = i + 1 < arguments.size() && !arguments[i + 1].starts_with("--");
+            o.view = inlineValue ? *inlineValue : nameFollows ? arguments[++i] : std::string_view();
+            if (o.view == "list") {
+                o.view->clear();
+            }
+        } else if (argument == "--clip") {
+            ok = takeValue(value);
+            if (ok && value.empty()) {
+                result.error = "--clip expects a clip's name or its number from 1, not an empty text";
+                ok = false;
+            }
+            o.clip = value;
+        } else if (argument == "--at") {
+            float seconds = 0.0f;
+            ok = takeValue(value);
+            if (ok && value == "end") {
+                seconds = std::numeric_limits<float>::infinity();
+            } else if (ok && (!ParseNumber(value, seconds) || !std::isfinite(seconds) || seconds < 0.0f)) {
+                result.error = "--at expects seconds into the clip, 0 or more, or end, not '" + std::string(value) + "'";
+                ok = false;
+            }
+            o.at = seconds;
         } else if (argument == "--data-dir" || argument == "--assets" || argument == "--config") {
             ok = takeValue(value);
             if (ok && value.empty()) {
@@ -202,6 +231,11 @@ LaunchOptions::Result LaunchOptions::Parse(std::span<const std::string_view> arg
         if (!ok) {
             return result;
         }
+    }
+    if (!o.view && (!o.clip.empty() || o.at)) {
+        result.error = std::string(o.at ? "--at" : "--clip") + " is for the viewer; add --view NAME";
+    } else if (o.view && (o.level || o.autoplay)) {
+        result.error = "--view shows one model; it cannot be combined with --level or --autoplay";
     }
     return result;
 }

@@ -35,6 +35,9 @@ struct LaunchOptions {
     std::string dataDir;
     std::string assetsDir;
     std::string configFile;
+    std::optional<std::string> view;  // show this model in the viewer; empty: list the models there are
+    std::string clip;                 // the viewer's clip: a name or a number from 1
+    std::optional<float> at;          // hold the viewer's clip at this time; infinity: at its end
 
     struct Result;
     static Result Parse(std::span<const std::string_view> arguments);

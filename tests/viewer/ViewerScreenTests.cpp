@@ -1,0 +1,147 @@
+#include "support/DisplayServer.h"
+#include "support/Png.h"
+
+#include "content/GameContent.h"
+#include "content/viewer/ViewerScene.h"
+#include "platform/core/Engine.h"
+#include "platform/input/Input.h"
+#include "platform/render/gl/Renderer.h"
+#include "platform/render/gl/Window.h"
+#include "platform/runtime/EngineSetup.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace zv {
+namespace {
+
+namespace fs = std::filesystem;
+
+// The viewer drawn into a hidden window on our own X server. The model's share of the picture is
+// what changes when it is switched off, so the stage's own shading does not count.
+class ViewerScreens : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        setenv("SDL_AUDIODRIVER", "dummy", 1);
+        server_ = new test::DisplayServer();
+        if (!server_->Start()) {
+            skip_ = "neither Xvfb nor a display is available";
+            return;
+        }
+        WindowSettings settings;
+        settings.hidden = true;
+        settings.gles = test::GlesRequested();
+        std::string error;
+        window_ = Window::Open(settings, error).release();
+        if (window_ == nullptr) {
+            skip_ = "no OpenGL window: " + error;
+        }
+    }
+
+    static void TearDownTestSuite()
+    {
+        delete window_;
+        window_ = nullptr;
+        delete server_;
+        server_ = nullptr;
+    }
+
+    void SetUp() override
+    {
+        if (!skip_.empty()) {
+            GTEST_SKIP() << skip_;
+        }
+        EngineSetup::AddStandardSystems(engine_);
+        GameContent::RegisterTemplates(engine_);
+        renderer_ = &engine_.AddSystem(std::make_unique<Renderer>(engine_, *window_));
+        ASSERT_TRUE(renderer_->Ready()) << renderer_->Error();
+    }
+
+    void TearDown() override
+    {
+        if (renderer_ != nullptr) {
+            renderer_->Shutdown();
+        }
+        if (window_ != nullptr) {
+            window_->SetSize(1280, 720);
+        }
+    }
+
+    void Frames(int count)
+    {
+        for (int i = 0; i < count; ++i) {
+            engine_.RunFrame(1.0f / 60.0f);
+            window_->Swap();
+        }
+    }
+
+    std::vector<unsigned char> Picture(const std::string& name)
+    {
+        Frames(2);
+        const fs::path file = fs::temp_directory_path() / ("zorvane-viewer-" + name + ".png");
+        std::string error;
+        EXPECT_TRUE(renderer_->SaveScreenshot(file.string(), error)) << error;
+        int width = 0;
+        int height = 0;
+        std::vector<unsigned char> rgba = test::ReadPng(file, width, height);
+        fs::remove(file);
+        return rgba;
+    }
+
+    // The share of pixels the model covers, drawn on a screen of this shape.
+    float ModelShare(const std::string& model, int width, int height)
+    {
+        window_->SetSize(width, height);
+        Frames(1);
+        const Vec2 size = window_->DrawableSize();
+        engine_.FindSystem<Input>()->SetScreenSize(static_cast<int>(size.x), static_cast<int>(size.y));
+        EXPECT_EQ(ViewerScene::Open(engine_, {model, "", {}}), "");
+        Frames(20);
+        engine_.SetPaused(true);  // the turning stops, so the two pictures differ only by the model
+        const std::vector<unsigned char> shown = Picture(model + "-shown");
+        engine_.FindObject("Turntable")->SetActive(false);
+        const std::vector<unsigned char> hidden = Picture(model + "-hidden");
+        engine_.SetPaused(false);
+        if (shown.empty() || shown.size() != hidden.size()) {
+            ADD_FAILURE() << "the pictures of " << model << " could not be read";
+            return 0.0f;
+        }
+        std::size_t covered = 0;
+        for (std::size_t i = 0; i + 3 < shown.size(); i += 4) {
+            const int change = std::abs(shown[i] - hidden[i]) + std::abs(shown[i + 1] - hidden[i + 1]) +
+                               std::abs(shown[i + 2] - hidden[i + 2]);
+            covered += change > 24 ? 1 : 0;
+        }
+        return static_cast<float>(covered) / static_cast<float>(shown.size() / 4);
+    }
+
+    static inline test::DisplayServer* server_ = nullptr;
+    static inline Window* window_ = nullptr;
+    static inline std::string skip_;
+
+    Engine engine_{5};
+    Renderer* renderer_ = nullptr;
+};
+
+TEST_F(ViewerScreens, TheModelFillsAFairPartOfWideAndUprightScreens)
+{
+    struct Case {
+        const char* model;
+        int width;
+        int height;
+    };
+    for (const Case& c : {Case{"Monster.Brute", 1280, 720}, Case{"Monster.Ghoul", 720, 1280},
+                          Case{"Gun.Warden", 1280, 720}, Case{"Gun.Lance", 1280, 720}}) {
+        const float share = ModelShare(c.model, c.width, c.height);
+        EXPECT_GT(share, 0.1f) << c.model << " at " << c.width << "x" << c.height;
+        EXPECT_LT(share, 0.9f) << c.model << " at " << c.width << "x" << c.height << " is cut off by the frame";
+    }
+}
+
+} // namespace
+} // namespace zv
