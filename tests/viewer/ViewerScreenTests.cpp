@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -93,8 +95,13 @@ protected:
         return rgba;
     }
 
-    // The share of pixels the model covers, drawn on a screen of this shape.
-    float ModelShare(const std::string& model, int width, int height)
+    struct Coverage {
+        float share = 0.0f;   // of the pixels, those the model covers
+        float extent = 0.0f;  // of the screen's width or height, the larger part the model spans
+    };
+
+    // What the model covers, drawn on a screen of this shape.
+    Coverage ModelCoverage(const std::string& model, int width, int height)
     {
         window_->SetSize(width, height);
         Frames(1);
@@ -109,15 +116,26 @@ protected:
         engine_.SetPaused(false);
         if (shown.empty() || shown.size() != hidden.size()) {
             ADD_FAILURE() << "the pictures of " << model << " could not be read";
-            return 0.0f;
+            return {};
         }
+        const int columns = static_cast<int>(shown.size() / 4) / height;
         std::size_t covered = 0;
+        int left = columns, right = -1, top = height, bottom = -1;
         for (std::size_t i = 0; i + 3 < shown.size(); i += 4) {
             const int change = std::abs(shown[i] - hidden[i]) + std::abs(shown[i + 1] - hidden[i + 1]) +
                                std::abs(shown[i + 2] - hidden[i + 2]);
-            covered += change > 24 ? 1 : 0;
+            if (change > 24) {
+                ++covered;
+                const int pixel = static_cast<int>(i / 4);
+                left = std::min(left, pixel % columns);
+                right = std::max(right, pixel % columns);
+                top = std::min(top, pixel / columns);
+                bottom = std::max(bottom, pixel / columns);
+            }
         }
-        return static_cast<float>(covered) / static_cast<float>(shown.size() / 4);
+        const float spanX = right >= left ? static_cast<float>(right - left + 1) / static_cast<float>(columns) : 0.0f;
+        const float spanY = bottom >= top ? static_cast<float>(bottom - top + 1) / static_cast<float>(height) : 0.0f;
+        return {static_cast<float>(covered) / static_cast<float>(shown.size() / 4), std::max(spanX, spanY)};
     }
 
     static inline test::DisplayServer* server_ = nullptr;
@@ -137,9 +155,11 @@ TEST_F(ViewerScreens, TheModelFillsAFairPartOfWideAndUprightScreens)
     };
     for (const Case& c : {Case{"Monster.Brute", 1280, 720}, Case{"Monster.Ghoul", 720, 1280},
                           Case{"Gun.Warden", 1280, 720}, Case{"Gun.Lance", 1280, 720}}) {
-        const float share = ModelShare(c.model, c.width, c.height);
-        EXPECT_GT(share, 0.1f) << c.model << " at " << c.width << "x" << c.height;
-        EXPECT_LT(share, 0.9f) << c.model << " at " << c.width << "x" << c.height << " is cut off by the frame";
+        // Thin-limbed monsters cover little of their box, so the framing is judged by the span.
+        const Coverage coverage = ModelCoverage(c.model, c.width, c.height);
+        EXPECT_GT(coverage.share, 0.03f) << c.model << " at " << c.width << "x" << c.height;
+        EXPECT_GT(coverage.extent, 0.5f) << c.model << " at " << c.width << "x" << c.height << " is framed too loosely";
+        EXPECT_LT(coverage.share, 0.9f) << c.model << " at " << c.width << "x" << c.height << " is cut off by the frame";
     }
 }
 
