@@ -6,6 +6,10 @@ target_compile_options(zorvane_warnings INTERFACE
   # g++ 12 at -O3 reports -Wrestrict inside std::string concatenation where there is none.
   $<$<CXX_COMPILER_ID:GNU>:-Wno-restrict>
   $<$<BOOL:${ZORVANE_WERROR}>:-Werror>)
+# ...and the same floating-point rounding on every machine: GCC fuses a * b + c into one rounding on
+# aarch64 (which always has FMA) but not on baseline x86-64, so a seeded run would play differently
+# on a phone. The prebuilt libraries (Bullet, Detour) keep their own fused code.
+target_compile_options(zorvane_warnings INTERFACE -ffp-contract=off)
 
 # zorvane_module(name SOURCES... DEPS...) makes one static library per engine or game folder.
 option(ZORVANE_SKIP_INCOMPLETE "Skip, with a warning, targets whose sources are not all there (work in progress)" OFF)
@@ -46,6 +50,11 @@ function(zorvane_module name)
   target_link_libraries(${name} PUBLIC ${ARG_DEPS} PRIVATE zorvane_warnings ${ARG_PRIVATE_DEPS})
 endfunction()
 
+# Seconds a test case, and the listing of a binary's cases, may take; the arm64 build, whose tests
+# run under an emulator many times slower than the machine, raises them.
+set(ZORVANE_TEST_TIMEOUT 300 CACHE STRING "Seconds one test case may run")
+set(ZORVANE_TEST_DISCOVERY_TIMEOUT 60 CACHE STRING "Seconds a test binary may take to list its cases")
+
 # zorvane_test(name SOURCES... DEPS...) makes one GoogleTest binary registered with CTest.
 # LOCK names a resource its cases must not share with others running at the same time.
 function(zorvane_test name)
@@ -58,8 +67,10 @@ function(zorvane_test name)
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests)
   target_link_libraries(${name} PRIVATE ${ARG_DEPS} GTest::gtest GTest::gtest_main zorvane_warnings)
   if(ARG_LOCK)
-    gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 300 RESOURCE_LOCK ${ARG_LOCK})
+    gtest_discover_tests(${name} DISCOVERY_TIMEOUT ${ZORVANE_TEST_DISCOVERY_TIMEOUT}
+      PROPERTIES TIMEOUT ${ZORVANE_TEST_TIMEOUT} RESOURCE_LOCK ${ARG_LOCK})
   else()
-    gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 300)
+    gtest_discover_tests(${name} DISCOVERY_TIMEOUT ${ZORVANE_TEST_DISCOVERY_TIMEOUT}
+      PROPERTIES TIMEOUT ${ZORVANE_TEST_TIMEOUT})
   endif()
 endfunction()
