@@ -38,6 +38,11 @@ function(zorvane_link_owned_headers base root)
   endforeach()
 endfunction()
 
+# Seconds a test case, and the listing of a binary's cases, may take; the arm64 build, whose tests
+# run under an emulator many times slower than the machine, raises them.
+set(ZORVANE_TEST_TIMEOUT 300 CACHE STRING "Seconds one test case may run")
+set(ZORVANE_TEST_DISCOVERY_TIMEOUT 60 CACHE STRING "Seconds a test binary may take to list its cases")
+
 # zorvane_test(name SOURCES... DEPS...) makes one GoogleTest binary registered with CTest.
 # LOCK names a resource its cases must not share with others running at the same time.
 function(zorvane_test name)
@@ -46,8 +51,10 @@ function(zorvane_test name)
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests)
   target_link_libraries(${name} PRIVATE ${ARG_DEPS} GTest::gtest GTest::gtest_main zorvane_warnings)
   if(ARG_LOCK)
-    gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 300 RESOURCE_LOCK ${ARG_LOCK})
+    gtest_discover_tests(${name} DISCOVERY_TIMEOUT ${ZORVANE_TEST_DISCOVERY_TIMEOUT}
+      PROPERTIES TIMEOUT ${ZORVANE_TEST_TIMEOUT} RESOURCE_LOCK ${ARG_LOCK})
   else()
-    gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 300)
+    gtest_discover_tests(${name} DISCOVERY_TIMEOUT ${ZORVANE_TEST_DISCOVERY_TIMEOUT}
+      PROPERTIES TIMEOUT ${ZORVANE_TEST_TIMEOUT})
   endif()
 endfunction()

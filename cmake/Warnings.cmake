@@ -6,3 +6,7 @@ target_compile_options(zorvane_warnings INTERFACE
   # g++ 12 at -O3 reports -Wrestrict inside std::string concatenation where there is none.
   $<$<CXX_COMPILER_ID:GNU>:-Wno-restrict>
   $<$<BOOL:${ZORVANE_WERROR}>:-Werror>)
+# The same floating-point rounding on every machine: GCC fuses a * b + c into one rounding on
+# aarch64 (which always has FMA) but not on baseline x86-64, so a seeded run would play differently
+# on a phone. The prebuilt libraries (Bullet, Detour) keep their own fused code.
+target_compile_options(zorvane_warnings INTERFACE -ffp-contract=off)

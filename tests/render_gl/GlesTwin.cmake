@@ -3,6 +3,6 @@
 # share the display lock.
 include(GoogleTest)
 function(zorvane_gles_twin target)
-  gtest_discover_tests(${target} TEST_PREFIX gles. DISCOVERY_TIMEOUT 60
-    PROPERTIES TIMEOUT 300 RESOURCE_LOCK display ENVIRONMENT ZORVANE_GLES=1)
+  gtest_discover_tests(${target} TEST_PREFIX gles. DISCOVERY_TIMEOUT ${ZORVANE_TEST_DISCOVERY_TIMEOUT}
+    PROPERTIES TIMEOUT ${ZORVANE_TEST_TIMEOUT} RESOURCE_LOCK display ENVIRONMENT ZORVANE_GLES=1)
 endfunction()
