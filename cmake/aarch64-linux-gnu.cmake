@@ -17,8 +17,24 @@ set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 
+# Bullet and Recast/Detour rebuilt without fused multiply-adds (scripts/build-deps-arm64), so that
+# a seed plays as on x86-64; they come before Debian's prebuilt arm64 ones. The folder is absent
+# until that script has run, and then the prebuilt libraries are used.
+get_filename_component(ZORVANE_ARM64_DEPS "${CMAKE_CURRENT_LIST_DIR}/../build/arm64-deps" ABSOLUTE)
+set(_zorvane_pkgconfig /usr/lib/aarch64-linux-gnu/pkgconfig:/usr/share/pkgconfig)
+if(EXISTS "${ZORVANE_ARM64_DEPS}/lib/pkgconfig/bullet.pc")
+  set(_zorvane_pkgconfig "${ZORVANE_ARM64_DEPS}/lib/pkgconfig:${_zorvane_pkgconfig}")
+endif()
+if(EXISTS "${ZORVANE_ARM64_DEPS}/lib/libDetour.a")
+  # Recast has no package file: its -l names are searched here first, its headers too.
+  set(CMAKE_CXX_FLAGS_INIT "-isystem ${ZORVANE_ARM64_DEPS}/include")
+  foreach(_kind EXE SHARED MODULE)
+    set(CMAKE_${_kind}_LINKER_FLAGS_INIT "-L${ZORVANE_ARM64_DEPS}/lib")
+  endforeach()
+endif()
+
 # pkg-config must never answer with the amd64 .pc files in /usr/lib/x86_64-linux-gnu/pkgconfig.
-set(ENV{PKG_CONFIG_LIBDIR} /usr/lib/aarch64-linux-gnu/pkgconfig:/usr/share/pkgconfig)
+set(ENV{PKG_CONFIG_LIBDIR} "${_zorvane_pkgconfig}")
 set(ENV{PKG_CONFIG_PATH} "")
 set(ENV{PKG_CONFIG_SYSROOT_DIR} "")
 
