@@ -9,6 +9,9 @@
 
 namespace zv {
 
+static_assert(static_cast<int>(SurfaceTexture::Flagstones) + 1 == kSurfacePatternCount,
+              "each surface pattern has its programs");
+
 DrawList::DrawList() { items_.reserve(1024); }
 
 bool DrawList::LitAtVertices(const MeshRenderer& renderer, const Bounds& bounds)

@@ -9,8 +9,8 @@ namespace zv {
 enum class MeshShading { PixelLit, VertexLit, VertexBeamLit, VertexAndPixelLit };
 
 inline constexpr int kMeshShadingCount = 4;
-// The patterns of SurfaceTexture, Plain to Planks.
-inline constexpr int kSurfacePatternCount = 6;
+// The patterns of SurfaceTexture, Plain to Flagstones.
+inline constexpr int kSurfacePatternCount = 12;
 inline constexpr int kMeshProgramsPerFog = kMeshShadingCount * kSurfacePatternCount;
 
 constexpr int MeshProgramKey(MeshShading shading, int pattern)
