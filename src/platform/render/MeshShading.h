@@ -25,4 +25,13 @@ constexpr MeshShading ShadingOfKey(int key)
 
 constexpr int PatternOfKey(int key) { return key % kSurfacePatternCount; }
 
+// The pattern whose program draws `pattern`: stone blocks and flagstones are laid by the bricks'
+// program, told apart by their own numbers per instance, so that a level keeps fewer programs
+// resident and draws alike blocks together.
+constexpr int ProgramPatternOf(int pattern)
+{
+    constexpr int kBricks = 4, kStone = 6, kFlagstones = 11;
+    return pattern == kStone || pattern == kFlagstones ? kBricks : pattern;
+}
+
 } // namespace zv

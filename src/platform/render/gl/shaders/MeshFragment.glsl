@@ -18,6 +18,7 @@ flat in vec4 vColour;
 flat in vec3 vEmissive;
 flat in vec3 vRim;
 flat in float vSurfaceScale;
+flat in float vSurfaceKind;
 flat in uvec2 vLamps;
 in vec3 vBoxPlace;
 flat in vec4 vBoxHalf;
@@ -35,9 +36,8 @@ float BoxEdgeDistance()
 // Box edges worn round and dark, and walls darker where they meet the ground.
 float BoxShade()
 {
-    float edge = 0.62 + 0.38 * clamp(BoxEdgeDistance() * 14.0, 0.0, 1.0);
-    float aboveFoot = vBoxPlace.y + vBoxHalf.y;
-    float foot = 1.0 - vBoxHalf.w * (0.4 - 0.4 * clamp(aboveFoot * 2.5, 0.0, 1.0));
+    float edge = clamp(0.62 + 5.3 * BoxEdgeDistance(), 0.0, 1.0);
+    float foot = 1.0 - vBoxHalf.w * max(0.4 - (vBoxPlace.y + vBoxHalf.y), 0.0);
     return edge * foot;
 }
 
@@ -72,8 +72,8 @@ void main()
 #endif
 #if PATTERN > 0
     vec3 fromEye = vWorld - uEye;
-    SurfaceLook look = Pattern(uv, clamp(1.6 - dot(fromEye, fromEye) * 0.012, 0.0, 1.0));
-#if PATTERN >= 4
+    SurfaceLook look = Pattern(uv, clamp(1.6 - dot(fromEye, fromEye) * 0.012, 0.0, 1.0), vSurfaceKind);
+#if PATTERN >= 4 && PATTERN != 8 && PATTERN != 9
     look.tint *= BoxShade();
 #endif
     vec3 albedo = vColour.rgb * look.tint;

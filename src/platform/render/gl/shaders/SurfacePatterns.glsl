@@ -1,7 +1,12 @@
-// The surface patterns, one compiled in per program as PATTERN (the numbers of SurfaceTexture).
+// The surface patterns, one program's compiled in as PATTERN (the numbers of SurfaceTexture); the
+// bricks' program lays stone blocks and flagstones too, told apart by `kind`.
 // Each gives the albedo's tint and a relief: the light the pattern's own slopes catch from a key
 // direction, taken from its height function's gradient, so the depth reads without a texture read.
-// Patterns from bricks on are made for unit boxes: their edges darken in the fragment shader.
+// Patterns from bricks on are made for unit boxes: their edges darken in the fragment shader, but
+// for earth and grass, which lie on floors whose edges are rarely seen.
+
+const float kStone = 6.0;
+const float kFlagstones = 11.0;
 
 struct SurfaceLook {
     vec3 tint;
@@ -32,28 +37,12 @@ float Ripple(vec2 p)
     return t.x + t.y;
 }
 
-// Value noise with its gradient: x the value, yz its slope along the pattern's axes.
-vec3 NoiseAndSlope(vec2 p)
-{
-    vec2 i = floor(p);
-    vec2 f = fract(p);
-    vec2 s = f * f * (3.0 - 2.0 * f);
-    vec2 ds = 6.0 * f * (1.0 - f);
-    float a = Hash(i);
-    float b = Hash(i + vec2(1.0, 0.0));
-    float c = Hash(i + vec2(0.0, 1.0));
-    float d = Hash(i + vec2(1.0, 1.0));
-    float k = a - b - c + d;
-    return vec3(a + (b - a) * s.x + (c - a) * s.y + k * s.x * s.y,
-                ds * vec2(b - a + k * s.y, c - a + k * s.x));
-}
-
 // A second number from a hash, for a second property of the same cell.
 float Rehash(float h) { return fract(h * 13.73 + 0.31); }
 
 // `detail` is 1 near the eye and falls to 0 further off, where the finest parts of a pattern would
 // only shimmer between pixels.
-SurfaceLook Pattern(vec2 p, float detail)
+SurfaceLook Pattern(vec2 p, float detail, float kind)
 {
 #if PATTERN == 1   // noise
     return SurfaceLook(vec3(0.72 + 0.4 * (0.65 * ValueNoise(p * 3.0) + 0.35 * ValueNoise(p * 9.0))), 1.0);
@@ -61,14 +50,25 @@ SurfaceLook Pattern(vec2 p, float detail)
     return SurfaceLook(vec3(fract(p.x) < 0.5 ? 1.0 : 0.72), 1.0);
 #elif PATTERN == 3 // checker
     return SurfaceLook(vec3(mod(floor(p.x) + floor(p.y), 2.0) < 0.5 ? 1.0 : 0.62), 1.0);
-#elif PATTERN == 4 // bricks: unit-long, half-unit rows, every other row shifted by half a brick
-    float row = floor(p.y * 2.0);
-    float x = p.x + mod(row, 2.0) * 0.5;
-    vec2 relief = CellRelief(vec2(fract(x), fract(p.y * 2.0)), vec2(1.0, 0.5), 0.025, 0.035);
-    float tone = Hash(vec2(floor(x), row));
-    float wear = 0.9 + 0.14 * Ripple(p * vec2(5.3, 7.1));
-    vec3 brick = (0.78 + 0.34 * tone) * wear * mix(vec3(1.0), vec3(0.78, 0.82, 0.9), step(0.82, Rehash(tone)));
-    return SurfaceLook(mix(vec3(0.5, 0.48, 0.45), brick, relief.x), 1.0 + 0.55 * relief.y);
+#elif PATTERN == 4 // masonry, unit-long: bricks in half-unit rows bonded by half a brick; stone
+                   // blocks in half-unit courses and flagstones in rows of 1/1.4, each row set off at random
+    bool brick = kind < kStone;
+    bool flag = kind == kFlagstones;
+    float rows = flag ? 1.4 : 2.0;
+    float row = floor(p.y * rows);
+    float x = p.x + (brick ? mod(row, 2.0) * 0.5 : Hash(vec2(row, kind)));
+    vec2 cell = vec2(floor(x), row);
+    vec2 relief = CellRelief(vec2(fract(x), fract(p.y * rows)), vec2(1.0, 1.0 / rows), brick ? 0.025 : (flag ? 0.03 : 0.018),
+                             brick ? 0.035 : (flag ? 0.06 : 0.05));
+    float tone = Hash(cell);
+    float second = Rehash(tone);
+    float wearing = flag ? 0.22 : (brick ? 0.14 : 0.2);
+    float wear = 1.0 - 0.5 * wearing + wearing * Ripple(p * (brick ? vec2(5.3, 7.1) : vec2(3.1, 3.7)) + cell * 1.7);
+    // Now and then a burnt brick; stones and slabs lean warm or cool.
+    vec3 shift = brick ? mix(vec3(1.0), vec3(0.78, 0.82, 0.9), step(0.82, second))
+                       : mix(vec3(1.04, 1.0, 0.93), vec3(0.93, 0.97, 1.05), second);
+    vec3 joint = brick ? vec3(0.5, 0.48, 0.45) : vec3(0.3);
+    return SurfaceLook(mix(joint, (0.76 + 0.35 * tone) * wear * shift, relief.x), 1.0 + 0.55 * relief.y);
 #elif PATTERN == 5 // planks: quarter-unit boards with gaps and butt joints, a shade each, grain along them
     float board = floor(p.y * 4.0);
     float tone = Hash(vec2(board, 3.0));
@@ -78,15 +78,6 @@ SurfaceLook Pattern(vec2 p, float detail)
     float grain = fract((p.y * 4.0 - board) * 5.0 + 0.9 * Ripple(vec2(p.x * 0.7, p.y * 3.0)) + piece * 3.0);
     float shade = (0.74 + 0.3 * piece) * (0.98 + 0.16 * detail * (grain - 0.5));
     return SurfaceLook(vec3(mix(0.3, shade, relief.x)), 1.0 + 0.45 * relief.y);
-#elif PATTERN == 6 // stone blocks: unit-long courses half a unit high, each course offset at random
-    float row = floor(p.y * 2.0);
-    float x = p.x + Hash(vec2(row, 7.0));
-    vec2 cell = vec2(floor(x), row);
-    vec2 relief = CellRelief(vec2(fract(x), fract(p.y * 2.0)), vec2(1.0, 0.5), 0.018, 0.05);
-    float tone = Hash(cell);
-    float chisel = 0.86 + 0.2 * Ripple(p * vec2(3.1, 4.7) + cell * 1.7);
-    vec3 stone = (0.76 + 0.34 * tone) * chisel * mix(vec3(1.04, 1.0, 0.94), vec3(0.92, 0.97, 1.05), Rehash(tone));
-    return SurfaceLook(mix(vec3(0.3), stone, relief.x), 1.0 + 0.6 * relief.y);
 #elif PATTERN == 7 // metal: riveted plates a unit by half, with rust gathering in patches and at seams
     vec2 f = fract(p * vec2(1.0, 2.0));
     vec2 plate = floor(p * vec2(1.0, 2.0));
@@ -103,25 +94,22 @@ SurfaceLook Pattern(vec2 p, float detail)
     float catchLight = relief.y + rivet * dot(toRivet, kKeyLight) * 40.0;
     return SurfaceLook(tint, 1.0 + 0.5 * catchLight);
 #elif PATTERN == 8 // earth: lumpy soil, damp patches, a scatter of pebbles
-    vec3 lumps = NoiseAndSlope(p * 2.0);
+    float lumps = ValueNoise(p * 2.0);
+    float fine = 0.5 + detail * (Ripple(p * vec2(6.3, 7.9)) - 0.5);
     // A pebble in one cell of five or so, set off its cell's middle and sized by the cell's hash.
     float stoneHash = Hash(floor(p * 4.0));
     vec2 toStone = fract(p * 4.0) - 0.5 - (vec2(stoneHash, Rehash(stoneHash)) - 0.5) * 0.5;
     float pebble = stoneHash > 0.82 ? max(1.0 - dot(toStone, toStone) * (14.0 + 30.0 * Rehash(stoneHash)), 0.0) : 0.0;
-    float damp = 0.75 + 0.4 * lumps.x;
-    vec3 soil = vec3(damp) * (0.98 + 0.16 * detail * (Ripple(p * 6.3) - 0.5));
+    vec3 soil = vec3(0.75 + 0.4 * lumps) * (0.92 + 0.16 * fine);
     vec3 tint = mix(soil, vec3(1.25, 1.22, 1.15) * (0.8 + 0.3 * stoneHash), step(0.001, pebble));
-    float slope = (pebble > 0.0 ? dot(toStone, kKeyLight) * 1.6 : 0.0) - dot(lumps.yz, kKeyLight) * 0.25;
-    return SurfaceLook(tint, 1.0 + slope);
-#elif PATTERN == 9 // grass: clumps of green with dry and bare patches, blades in fine streaks
-    vec3 clumps = NoiseAndSlope(p * 1.4);
-    float blades = 0.5 + detail * (ValueNoise(p * vec2(26.0, 34.0)) - 0.5);
+    return SurfaceLook(tint, 0.92 + 0.16 * fine + (pebble > 0.0 ? dot(toStone, kKeyLight) * 1.6 : 0.0));
+#elif PATTERN == 9 // grass: clumps of green with dry and bare patches, blades near the eye
+    float clumps = ValueNoise(p * 1.4);
+    float blades = 0.5 + 0.6 * detail * (Ripple(p * vec2(9.1, 11.3) + clumps * 1.7) - 0.5);
     vec3 green = vec3(0.75 + 0.5 * blades);
     vec3 dry = vec3(1.25, 1.1, 0.72) * (0.8 + 0.3 * blades);
-    vec3 bare = vec3(1.3, 0.85, 0.7) * 0.7;
-    vec3 tint = mix(green, dry, smoothstep(0.62, 0.88, clumps.x));
-    tint = mix(tint, bare, smoothstep(0.12, 0.02, clumps.x));
-    return SurfaceLook(tint, 1.0 - dot(clumps.yz, kKeyLight) * 0.2 + 0.2 * (blades - 0.5));
+    vec3 tint = mix(green, dry, smoothstep(0.62, 0.88, clumps));
+    return SurfaceLook(mix(tint, vec3(0.9, 0.6, 0.5), smoothstep(0.12, 0.02, clumps)), 0.9 + 0.2 * blades);
 #elif PATTERN == 10 // bones: staggered rows of rounded ends, a skull among them here and there
     float row = floor(p.y * 4.0);
     float x = p.x * 3.0 + mod(row, 2.0) * 0.5;
@@ -136,15 +124,6 @@ SurfaceLook Pattern(vec2 p, float detail)
     vec3 tint = mix(vec3(0.15), bone * hollow, smoothstep(-0.05, 0.2, height));
     float catchLight = height > 0.0 ? dot(centre, kKeyLight) * 0.55 : 0.0;
     return SurfaceLook(tint, 1.0 + catchLight);
-#elif PATTERN == 11 // flagstones: slabs in rows, each row set off at random, with wide joints and worn tops
-    float row = floor(p.y * 1.4);
-    float x = p.x + Hash(vec2(row, 11.0));
-    vec2 cell = vec2(floor(x), row);
-    vec2 relief = CellRelief(vec2(fract(x), fract(p.y * 1.4)), vec2(1.0, 1.0 / 1.4), 0.03, 0.06);
-    float tone = Hash(cell);
-    float worn = 0.84 + 0.22 * Ripple(p * vec2(2.3, 1.9) + cell * 2.9);
-    vec3 slab = (0.74 + 0.36 * tone) * worn * mix(vec3(1.0), vec3(1.06, 1.0, 0.9), Rehash(tone));
-    return SurfaceLook(mix(vec3(0.28), slab, relief.x), 1.0 + 0.5 * relief.y);
 #else
     return SurfaceLook(vec3(1.0), 1.0);
 #endif
