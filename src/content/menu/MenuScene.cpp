@@ -155,9 +155,9 @@ void BuildPreview(Engine& e, MenuManager& menu)
     fill.intensity = 0.7f;
     fill.range = 3.0f;
 
-    const Primitives::Look wall{{0.05f, 0.05f, 0.065f, 1.0f}, SurfaceTexture::Bricks, 1.5f, {0.0f, 0.0f, 0.0f, 1.0f}};
+    const Primitives::Look wall{{0.06f, 0.06f, 0.072f, 1.0f}, SurfaceTexture::Stone, 1.8f, {0.0f, 0.0f, 0.0f, 1.0f}};
     Primitives::Model(e, "Backdrop", Primitives::UnitBox(), wall, {0.0f, 0.6f, 2.6f}, {9.0f, 5.0f, 0.2f});
-    const Primitives::Look floor{{0.04f, 0.04f, 0.05f, 1.0f}, SurfaceTexture::Planks, 2.0f, {0.0f, 0.0f, 0.0f, 1.0f}};
+    const Primitives::Look floor{{0.05f, 0.05f, 0.058f, 1.0f}, SurfaceTexture::Flagstones, 1.6f, {0.0f, 0.0f, 0.0f, 1.0f}};
     Primitives::Model(e, "Floor", Primitives::UnitBox(), floor, {0.0f, -0.36f, 1.2f}, {9.0f, 0.04f, 6.0f});
     const Primitives::Look plinth{{0.08f, 0.08f, 0.1f, 1.0f}, SurfaceTexture::Noise, 6.0f, {0.0f, 0.0f, 0.0f, 1.0f}};
     Primitives::Model(e, "Plinth", Primitives::UnitCylinder(), plinth, kPreviewCentre + Vec3{0.0f, -0.3f, 0.0f},
