@@ -53,8 +53,9 @@ public:
         posix_spawn_file_actions_init(&actions);
         posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
         posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-        posix_spawn_file_actions_adddup2(&actions, ready[1], 3);
+        // The read end first: it may itself be descriptor 3.
         posix_spawn_file_actions_addclose(&actions, ready[0]);
+        posix_spawn_file_actions_adddup2(&actions, ready[1], 3);
         const int failed = posix_spawn(&pid_, xvfb, &actions, nullptr, argv, environ);
         posix_spawn_file_actions_destroy(&actions);
         close(ready[1]);
