@@ -14,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include "support/PictureFolder.h"
 #include "support/Png.h"
 
 #include <cstdlib>
@@ -44,11 +45,6 @@ protected:
         if (window_ == nullptr) {
             GTEST_SKIP() << display_.SkipReason();
         }
-        const char* keep = std::getenv("ZORVANE_SCREENSHOT_DIR");
-        dir_ = keep != nullptr ? std::filesystem::path(keep)
-                               : std::filesystem::temp_directory_path() / ("zorvane_guns_" + std::to_string(getpid()));
-        removeDir_ = keep == nullptr;
-        std::filesystem::create_directories(dir_);
         Camera::SetViewportSize(window_->DrawableSize());
         EngineSetup::AddStandardSystems(engine_);
         CombatContent::RegisterTemplates(engine_);
@@ -67,10 +63,6 @@ protected:
         if (renderer_ != nullptr) {
             renderer_->Shutdown();
         }
-        if (removeDir_) {
-            std::error_code ignored;
-            std::filesystem::remove_all(dir_, ignored);
-        }
     }
 
     void AddLight(LightKind kind, const Rgba& colour, float intensity, const Vec3& at = Vec3::Zero(),
@@ -87,7 +79,7 @@ protected:
     Picture Shot(const std::string& name)
     {
         engine_.RunFrame(1.0f / 60.0f);
-        const std::filesystem::path path = dir_ / name;
+        const std::filesystem::path path = pictures_.Path() / name;
         std::string error;
         EXPECT_TRUE(renderer_->SaveScreenshot(path.string(), error)) << error;
         return test::LoadPicture(path);
@@ -115,8 +107,7 @@ protected:
     Engine engine_{5};
     Camera* camera_ = nullptr;
     Renderer* renderer_ = nullptr;
-    std::filesystem::path dir_;
-    bool removeDir_ = true;
+    test::PictureFolder pictures_{"zorvane_guns_"};
 };
 
 TEST_F(GunPictures, EachLookFillsItsPictureSeenFromItsRightSide)
@@ -161,7 +152,7 @@ TEST_F(GunPictures, AShotInTheHandLightsUpTheDark)
     auto& pistol = *engine_.Instantiate(*gunTemplate, Vec3::Zero(), Quat::Identity()).GetComponent<PistolShooter>();
     engine_.RunFrame(1.0f / 60.0f);
     const Picture before = Shot("gun-idle.png");
-    std::filesystem::remove(dir_ / "gun-idle.png");
+    std::filesystem::remove(pictures_.Path() / "gun-idle.png");
 
     pistol.Fire();
     engine_.RunFrame(1.0f / 60.0f);
