@@ -7,7 +7,6 @@
 #include "platform/physics/RigidBody.h"
 #include "platform/render/Camera.h"
 #include "platform/render/Crosshair.h"
-#include "platform/render/ParticleEffect.h"
 #include "platform/render/Trail.h"
 
 namespace zv {
@@ -26,9 +25,6 @@ constexpr float kAimDepthPerFirePower = 100.0f;
 void GunShooter::OnStart()
 {
     FillBulletPool();
-    if (casing != nullptr) {
-        casing->Stop();
-    }
     if (const Animator* animator = GunAnimator(); animator != nullptr && animator->controller) {
         fireState_ = animator->controller->StateIndex("Fire");
         reloadState_ = animator->controller->StateIndex("Reload");
@@ -122,8 +118,8 @@ void GunShooter::FiringSequence()
     if (audioSource != nullptr && fireClip) {
         audioSource->PlayOneShot(fireClip, 1.0f);
     }
-    if (casing != nullptr) {
-        casing->Play();
+    if (onShot) {
+        onShot();
     }
 }
 

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string_view>
 #include <vector>
@@ -17,7 +18,6 @@ class Animator;
 class AudioClip;
 class Crosshair;
 class FirstPersonController;
-class ParticleEffect;
 class RigidBody;
 class SceneObject;
 class SoundSource;
@@ -34,7 +34,9 @@ public:
     const Template* bullet = nullptr;
     Transform* muzzle = nullptr;
     SceneObject* muzzleEffect = nullptr;
-    ParticleEffect* casing = nullptr;
+    // Runs at every shot fired, after the bullet leaves: the case ejection and whatever else the
+    // gun's look shows.
+    std::function<void()> onShot;
     SoundSource* audioSource = nullptr;
     std::shared_ptr<const AudioClip> fireClip;
     std::shared_ptr<const AudioClip> reloadClip;

@@ -1,67 +1,112 @@
 #include "content/GunModels.h"
 
 #include "content/Primitives.h"
+#include "content/guns/GunBlueprint.h"
+#include "content/guns/GunLooks.h"
 #include "platform/core/Engine.h"
-#include "platform/render/MeshRenderer.h"
+
+#include <algorithm>
+#include <map>
+#include <memory>
+#include <mutex>
 
 namespace zv {
 
 namespace {
 
-Primitives::Look Metal(const Rgba& colour)
+// One drawn object of a model: the parts of one finish that move together, merged.
+struct ModelPiece {
+    std::string name;
+    GunPart::Finish finish = GunPart::Finish::Metal;
+    std::shared_ptr<Mesh> mesh;
+};
+
+std::string PieceName(const GunStyle& style, GunPart::Group group, GunPart::Finish finish)
 {
-    return {colour, SurfaceTexture::Noise, 8.0f, {0.0f, 0.0f, 0.0f, 1.0f}};
+    switch (group) {
+    case GunPart::Group::Action:
+        return style.kind == GunStyle::Kind::Pistol ? "Slide" : "Bolt";
+    case GunPart::Group::Magazine:
+        return "Magazine";
+    case GunPart::Group::Frame:
+        break;
+    }
+    switch (finish) {
+    case GunPart::Finish::Furniture:
+        return "Furniture";
+    case GunPart::Finish::Trim:
+        return "Trim";
+    case GunPart::Finish::Metal:
+        break;
+    }
+    return "Body";
 }
 
-void BuildPistol(Engine& e, Transform& root, const GunStyle& s)
+std::vector<ModelPiece> MergeParts(const GunStyle& style)
 {
-    const float l = s.length;
-    Primitives::Model(e, "Grip", Primitives::UnitBox(), Metal(s.trim), {0.0f, -0.07f, -0.02f}, {0.045f, 0.13f, 0.06f},
-                      &root, Quat::AngleAxis(-12.0f, Vec3::Right()));
-    Primitives::Model(e, "Body", Primitives::UnitBox(), Metal(s.body), {0.0f, 0.02f, 0.06f * l},
-                                          {0.05f, 0.05f, 0.2f * l}, &root);
-    Primitives::Model(e, "Slide", Primitives::UnitBox(), Metal(s.body), {0.0f, 0.055f, 0.07f * l}, {0.052f, 0.03f, 0.21f * l},
-                      &root);
-    Primitives::Model(e, "Magazine", Primitives::UnitBox(), Metal(s.accent), {0.0f, -0.12f, -0.035f},
-                      {0.035f, 0.06f, 0.045f}, &root, Quat::AngleAxis(-12.0f, Vec3::Right()));
-    Primitives::Model(e, "Barrel", Primitives::UnitCylinder(), Metal(s.trim), {0.0f, 0.03f, 0.17f * l},
-                      {0.02f, 0.05f * l, 0.02f}, &root, Quat::AngleAxis(90.0f, Vec3::Right()));
-    Primitives::Model(e, "Sight", Primitives::UnitBox(), Metal(s.accent), {0.0f, 0.075f, 0.15f * l}, {0.01f, 0.012f, 0.01f},
-                      &root);
-    e.CreateObject("Muzzle", &root).transform().SetLocalPosition({0.0f, 0.03f, 0.2f * l});
+    std::vector<ModelPiece> pieces;
+    for (const GunPart& part : GunBlueprint::Parts(style)) {
+        // A moving group is one object whatever its parts wear, so its clips find it by one name.
+        const std::string name = PieceName(style, part.group, part.finish);
+        auto found = std::find_if(pieces.begin(), pieces.end(), [&name](const ModelPiece& p) { return p.name == name; });
+        if (found == pieces.end()) {
+            pieces.push_back({name, part.finish, std::make_shared<Mesh>()});
+            found = pieces.end() - 1;
+        }
+        found->mesh->Append(part.mesh);
+    }
+    for (ModelPiece& piece : pieces) {
+        piece.mesh->RecalculateBounds();
+    }
+    return pieces;
 }
 
-void BuildMachineGun(Engine& e, Transform& root, const GunStyle& s)
+const std::vector<ModelPiece>& PiecesOf(const GunLook& look)
 {
-    const float l = s.length;
-    Primitives::Model(e, "Grip", Primitives::UnitBox(), Metal(s.trim), {0.0f, -0.08f, 0.0f}, {0.045f, 0.13f, 0.06f}, &root,
-                      Quat::AngleAxis(-15.0f, Vec3::Right()));
-    Primitives::Model(e, "Body", Primitives::UnitBox(), Metal(s.body), {0.0f, 0.02f, 0.12f * l}, {0.07f, 0.09f, 0.42f * l},
-                      &root);
-    Primitives::Model(e, "Stock", Primitives::UnitBox(), Metal(s.trim), {0.0f, 0.0f, -0.2f}, {0.05f, 0.08f, 0.26f}, &root);
-    Primitives::Model(e, "Bolt", Primitives::UnitBox(), Metal(s.accent), {0.04f, 0.04f, 0.1f * l}, {0.015f, 0.02f, 0.06f},
-                      &root);
-    Primitives::Model(e, "Magazine", Primitives::UnitBox(), Metal(s.accent), {0.0f, -0.1f, 0.16f * l},
-                      {0.04f, 0.14f, 0.06f}, &root, Quat::AngleAxis(10.0f, Vec3::Right()));
-    Primitives::Model(e, "Barrel", Primitives::UnitCylinder(), Metal(s.trim), {0.0f, 0.035f, 0.45f * l},
-                      {0.025f, 0.14f * l, 0.025f}, &root, Quat::AngleAxis(90.0f, Vec3::Right()));
-    Primitives::Model(e, "Handguard", Primitives::UnitCylinder(), Metal(s.body), {0.0f, 0.03f, 0.38f * l},
-                      {0.05f, 0.08f * l, 0.05f}, &root, Quat::AngleAxis(90.0f, Vec3::Right()));
-    Primitives::Model(e, "Sight", Primitives::UnitBox(), Metal(s.accent), {0.0f, 0.09f, 0.05f * l}, {0.02f, 0.03f, 0.05f},
-                      &root);
-    e.CreateObject("Muzzle", &root).transform().SetLocalPosition({0.0f, 0.035f, 0.6f * l});
+    static std::mutex guard;
+    static std::map<std::string_view, std::vector<ModelPiece>> built;
+    const std::lock_guard lock(guard);
+    auto found = built.find(look.name);
+    if (found == built.end()) {
+        found = built.emplace(look.name, MergeParts(look.style)).first;
+    }
+    return found->second;
+}
+
+const GunFinish& FinishOf(const GunStyle& style, GunPart::Finish finish)
+{
+    switch (finish) {
+    case GunPart::Finish::Furniture:
+        return style.furniture;
+    case GunPart::Finish::Trim:
+        return style.trim;
+    case GunPart::Finish::Metal:
+        break;
+    }
+    return style.metal;
 }
 
 } // namespace
 
-SceneObject& GunModels::Build(Engine& engine, const std::string& name, const GunStyle& style, Transform* parent)
+Vec3 GunStyle::MuzzlePoint() const
+{
+    return kind == Kind::Pistol ? Vec3{0.0f, 0.03f, 0.2f * length} : Vec3{0.0f, 0.035f, 0.6f * length};
+}
+
+Vec3 GunStyle::EjectionPort() const
+{
+    return kind == Kind::Pistol ? Vec3{0.017f, 0.05f, 0.05f} : Vec3{0.027f, 0.04f, 0.1f * length};
+}
+
+SceneObject& GunModels::Build(Engine& engine, const std::string& name, const GunLook& look, Transform* parent)
 {
     SceneObject& root = engine.CreateObject(name, parent);
-    if (style.kind == GunStyle::Kind::Pistol) {
-        BuildPistol(engine, root.transform(), style);
-    } else {
-        BuildMachineGun(engine, root.transform(), style);
+    for (const ModelPiece& piece : PiecesOf(look)) {
+        const GunFinish& finish = FinishOf(look.style, piece.finish);
+        const Primitives::Look surface{finish.colour, finish.texture, finish.textureScale, {0.0f, 0.0f, 0.0f, 1.0f}};
+        Primitives::Model(engine, piece.name, piece.mesh, surface, Vec3::Zero(), Vec3::One(), &root.transform());
     }
+    engine.CreateObject("BarrelEnd", &root.transform()).transform().SetLocalPosition(look.style.MuzzlePoint());
     return root;
 }
 

@@ -1,6 +1,7 @@
 #include "content/LevelFileLoader.h"
 
 #include "content/JsonReader.h"
+#include "content/LevelMaterial.h"
 #include "platform/core/Quat.h"
 #include "platform/core/TemplateRegistry.h"
 
@@ -80,6 +81,9 @@ LevelFile::Block ReadBlock(const JsonReader& item)
     block.tag = item.Text("tag", "Untagged");
     block.color = item.Vector("color", block.color);
     block.texture = item.Text("texture", "");
+    if (!LevelMaterial::Named(block.texture)) {
+        item.Fail("texture", "one of " + LevelMaterial::Names() + ", or none for plain");
+    }
     block.walkable = item.Bool("walkable", true);
     CheckReach(item, block);
     return block;

@@ -2,6 +2,7 @@
 
 #include "content/ControlsWhilePlaying.h"
 #include "content/GameContext.h"
+#include "content/LevelMaterial.h"
 #include "content/LiftMover.h"
 #include "content/MessageBlink.h"
 #include "content/Primitives.h"
@@ -62,16 +63,6 @@ constexpr float kRenderTileSize = 8.0f;
 
 Quat EulerOf(const Vec3& degrees) { return Quat::Euler(degrees.x, degrees.y, degrees.z); }
 
-SurfaceTexture TextureNamed(const std::string& name)
-{
-    if (name == "noise") return SurfaceTexture::Noise;
-    if (name == "stripes") return SurfaceTexture::Stripes;
-    if (name == "checker") return SurfaceTexture::Checker;
-    if (name == "bricks") return SurfaceTexture::Bricks;
-    if (name == "planks") return SurfaceTexture::Planks;
-    return SurfaceTexture::Plain;
-}
-
 // The eight corners and twelve triangles of a box, wound so that upward faces count as walkable.
 void AddBoxToNavigation(NavigationSystem& nav, const Vec3& center, const Vec3& size, const Quat& rotation, int area)
 {
@@ -107,8 +98,10 @@ void BuildGeometry(Engine& engine, const LevelFile& level, NavigationSystem* nav
         const Quat rotation = EulerOf(block.rotation);
         Primitives::Look look;
         look.colour = Primitives::Colour(block.color);
-        look.texture = TextureNamed(block.texture);
-        look.textureScale = 0.5f;
+        // The loader has refused any name no material has.
+        const LevelMaterial material = LevelMaterial::Named(block.texture).value_or(LevelMaterial{});
+        look.texture = material.texture;
+        look.textureScale = material.textureScale;
         SceneObject& solid = Primitives::TiledSolidBox(engine, block.kind, look, block.position, block.size,
                                                        kRenderTileSize, &root.transform(), rotation);
         solid.tag = block.tag;
@@ -179,7 +172,7 @@ Door& BuildLeaf(Engine& engine, Transform& frame, float hingeX, float side, floa
     Primitives::Look wood;
     wood.colour = {0.32f, 0.2f, 0.12f, 1.0f};
     wood.texture = SurfaceTexture::Planks;
-    wood.textureScale = 2.0f;
+    wood.textureScale = 1.2f;
     SceneObject& leaf =
         Primitives::TiledSolidBox(engine, "DoorLeaf", wood, {side * width * 0.5f, 0.0f, door.height * 0.5f},
                                   {width, 0.12f, door.height}, kRenderTileSize, &hinge.transform());
@@ -221,7 +214,7 @@ void BuildLifts(Engine& engine, const LevelFile& level)
         body.useGravity = false;
         Primitives::Look steel;
         steel.colour = {0.35f, 0.36f, 0.38f, 1.0f};
-        steel.texture = SurfaceTexture::Stripes;
+        steel.texture = SurfaceTexture::Metal;
         Primitives::TiledSolidBox(engine, "Deck", steel, {}, lift.size, kRenderTileSize, &platform.transform());
         auto& mover = platform.AddComponent<LiftMover>();
         mover.travel = lift.travel;

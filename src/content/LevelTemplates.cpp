@@ -16,6 +16,8 @@ struct ItemLook {
     Vec3 size;
     Rgba colour;
     Rgba glow;
+    SurfaceTexture texture = SurfaceTexture::Plain;
+    float textureScale = 1.0f;
 };
 
 // Pick-ups lie on the floor with a solid collider, so that a tap's ray finds them.
@@ -30,6 +32,8 @@ void RegisterItem(Engine& engine, const ItemLook& item)
         Primitives::Look look;
         look.colour = item.colour;
         look.emissive = item.glow;
+        look.texture = item.texture;
+        look.textureScale = item.textureScale;
         Primitives::Model(e, "Model", Primitives::UnitBox(), look, {0.0f, item.size.y * 0.5f, 0.0f}, item.size,
                           &root.transform());
         return root;
@@ -67,7 +71,8 @@ void LevelScene::RegisterTemplates(Engine& engine)
         {"Item.Letter", "Letter", {0.3f, 0.02f, 0.2f}, {0.9f, 0.88f, 0.8f, 1.0f}, {0.2f, 0.2f, 0.18f, 1.0f}},
         {"Item.Key", "Key", {0.08f, 0.04f, 0.3f}, gold, glow},
         {"Item.Book", "Book", {0.3f, 0.08f, 0.4f}, {0.45f, 0.08f, 0.08f, 1.0f}, {0.12f, 0.02f, 0.02f, 1.0f}},
-        {"Item.Grave", "Grave", {0.6f, 1.0f, 0.15f}, {0.45f, 0.45f, 0.47f, 1.0f}, {0.0f, 0.0f, 0.0f, 1.0f}},
+        {"Item.Grave", "Grave", {0.6f, 1.0f, 0.15f}, {0.45f, 0.45f, 0.47f, 1.0f}, {0.0f, 0.0f, 0.0f, 1.0f},
+         SurfaceTexture::Flagstones, 0.3f},
         {"Tool.Torch", "Torch", {0.1f, 0.1f, 0.35f}, {0.2f, 0.2f, 0.22f, 1.0f}, {0.4f, 0.35f, 0.1f, 1.0f}},
         {"Tool.Battery", "Battery", {0.1f, 0.2f, 0.1f}, {0.2f, 0.5f, 0.2f, 1.0f}, {0.05f, 0.2f, 0.05f, 1.0f}},
     };

@@ -11,6 +11,7 @@
 #include "platform/render/gl/Renderer.h"
 #include "platform/runtime/EngineSetup.h"
 #include "support/HiddenWindow.h"
+#include "support/PictureFolder.h"
 #include "support/Png.h"
 
 #include <gtest/gtest.h>
@@ -44,11 +45,6 @@ protected:
         if (window_ == nullptr) {
             GTEST_SKIP() << display_.SkipReason();
         }
-        const char* keep = std::getenv("ZORVANE_SCREENSHOT_DIR");
-        dir_ = keep != nullptr ? std::filesystem::path(keep)
-                               : std::filesystem::temp_directory_path() / ("zorvane_art_" + std::to_string(getpid()));
-        temporary_ = keep == nullptr;
-        std::filesystem::create_directories(dir_);
         Camera::SetViewportSize(window_->DrawableSize());
         EngineSetup::AddStandardSystems(engine_);
         CombatContent::RegisterTemplates(engine_);
@@ -85,16 +81,12 @@ protected:
         if (renderer_ != nullptr) {
             renderer_->Shutdown();
         }
-        if (temporary_) {
-            std::error_code ignored;
-            std::filesystem::remove_all(dir_, ignored);
-        }
     }
 
     Picture Shot(const std::string& name)
     {
         engine_.RunFrame(1.0f / 60.0f);
-        const std::filesystem::path path = dir_ / name;
+        const std::filesystem::path path = pictures_.Path() / name;
         std::string error;
         EXPECT_TRUE(renderer_->SaveScreenshot(path.string(), error)) << error;
         return test::LoadPicture(path);
@@ -146,15 +138,14 @@ protected:
     Engine engine_{5};
     Camera* camera_ = nullptr;
     Renderer* renderer_ = nullptr;
-    std::filesystem::path dir_;
-    bool temporary_ = true;
+    test::PictureFolder pictures_{"zorvane_art_"};
 };
 
 TEST_P(MonsterPicture, TheBodyFillsItsPartOfThePicture)
 {
     const PictureCase& c = GetParam();
     const Picture empty = Shot("empty-floor.png");
-    std::filesystem::remove(dir_ / "empty-floor.png");
+    std::filesystem::remove(pictures_.Path() / "empty-floor.png");
     const Template* source = engine_.templates().Find(c.monster);
     ASSERT_NE(source, nullptr);
     SceneObject& monster = engine_.Instantiate(*source, Vec3::Zero(), Quat::AngleAxis(40.0f, Vec3::Up()));

@@ -156,6 +156,8 @@ TEST_F(DataFiles, LevelFileRefusals)
          "field 'config.enemies[1]': unknown template 'Dragon'"},
         {with("\"scene\": 1", "\"scene\": 0"), "field 'scene': expected a scene number of 1 or more"},
         {with("\"size\": [80, 1, 80]", "\"size\": [80, 1]"), "field 'geometry[0].size': expected a list of three numbers"},
+        {with("\"size\": [80, 1, 80]", "\"size\": [80, 1, 80], \"texture\": \"marble\""),
+         "field 'geometry[0].texture': expected one of \"noise\", "},
         {with("\"openValue\": -88", "\"openValue\": 45"), "field 'doors[0].openValue': expected 88 or -88"},
         {with("\"enemyOnNavMesh\": false", "\"enemyOnNavMesh\": \"no\""), "field 'config.enemyOnNavMesh': expected true or false"},
         {with("\"spawnAreas\": [{\"position\": [40, 0, 0], \"size\": [4, 2, 4]}],", ""), "field 'spawnAreas': expected at least one spawn box"},

@@ -242,7 +242,12 @@ TEST(Tools, TwoZoomPressesRestoreTheViewAndTheTorchClicksBothWays)
     EXPECT_FLOAT_EQ(camera.fieldOfView, before);
 
     auto& output = dynamic_cast<NullAudioOutput&>(fixture.engine().FindSystem<AudioSystem>()->output());
-    const std::size_t plays = output.PlayCount();
+    // Only the clicks: the level's music loops start whenever their making ends, between any frames.
+    const auto clicks = [&output] {
+        const auto plays = output.Plays();
+        return std::count_if(plays.begin(), plays.end(), [](const auto& play) { return play.clipName == "click"; });
+    };
+    const auto clicksBefore = clicks();
     Input& input = *fixture.engine().FindSystem<Input>();
     input.InjectKey(Key::F, true);
     fixture.Frames(1);
@@ -253,8 +258,7 @@ TEST(Tools, TwoZoomPressesRestoreTheViewAndTheTorchClicksBothWays)
     input.InjectKey(Key::F, true);
     fixture.Frames(1);
     EXPECT_FALSE(tools.TorchOn());
-    EXPECT_EQ(output.PlayCount(), plays + 2);
-    EXPECT_EQ(output.Plays().back().clipName, "click");
+    EXPECT_EQ(clicks(), clicksBefore + 2);
 }
 
 TEST(Tools, ADarkLevelStartsWithTheTorchLitWithoutAClickAndFSwitchesItOff)

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <fcntl.h>
 #include <filesystem>
+#include <poll.h>
 #include <spawn.h>
 #include <string>
 #include <sys/wait.h>
@@ -29,7 +30,6 @@ class DisplayServer {
 public:
     bool Start()
     {
-        namespace fs = std::filesystem;
         const char* xvfb = nullptr;
         for (const char* candidate : {"/usr/bin/Xvfb", "/usr/local/bin/Xvfb"}) {
             if (access(candidate, X_OK) == 0) {
@@ -40,41 +40,38 @@ public:
         if (xvfb == nullptr) {
             return std::getenv("DISPLAY") != nullptr;
         }
-        for (int number = 161; number < 230; ++number) {
-            const std::string socket = "/tmp/.X11-unix/X" + std::to_string(number);
-            const std::string lock = "/tmp/.X" + std::to_string(number) + "-lock";
-            if (fs::exists(socket) || fs::exists(lock)) {
-                continue;
-            }
-            const std::string display = ":" + std::to_string(number);
-            std::string args[] = {xvfb, display, "-screen", "0", "2400x2400x24", "-nolisten", "tcp"};
-            char* argv[] = {args[0].data(), args[1].data(), args[2].data(), args[3].data(),
-                            args[4].data(), args[5].data(), args[6].data(), nullptr};
-            posix_spawn_file_actions_t actions;
-            posix_spawn_file_actions_init(&actions);
-            posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-            posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-            const int failed = posix_spawn(&pid_, xvfb, &actions, nullptr, argv, environ);
-            posix_spawn_file_actions_destroy(&actions);
-            if (failed != 0) {
-                pid_ = 0;
-                return false;
-            }
-            for (int tries = 0; tries < 100; ++tries) {
-                if (fs::exists(socket)) {
-                    setenv("DISPLAY", display.c_str(), 1);
-                    return true;
-                }
-                int status = 0;
-                if (waitpid(pid_, &status, WNOHANG) == pid_) {
-                    pid_ = 0;  // lost the race for this number; try the next
-                    break;
-                }
-                std::this_thread::sleep_for(std::chrono::milliseconds(50));
-            }
-            Stop();
+        // Xvfb picks a free display itself and writes its number once it accepts clients, so two
+        // suites starting at once can never take, or wait on, the same number.
+        int ready[2];
+        if (pipe(ready) != 0) {
+            return false;
         }
-        return false;
+        std::string args[] = {xvfb, "-displayfd", "3", "-screen", "0", "2400x2400x24", "-nolisten", "tcp"};
+        char* argv[] = {args[0].data(), args[1].data(), args[2].data(), args[3].data(), args[4].data(),
+                        args[5].data(), args[6].data(), args[7].data(), nullptr};
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+        posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+        // The read end first: it may itself be descriptor 3.
+        posix_spawn_file_actions_addclose(&actions, ready[0]);
+        posix_spawn_file_actions_adddup2(&actions, ready[1], 3);
+        const int failed = posix_spawn(&pid_, xvfb, &actions, nullptr, argv, environ);
+        posix_spawn_file_actions_destroy(&actions);
+        close(ready[1]);
+        if (failed != 0) {
+            pid_ = 0;
+            close(ready[0]);
+            return false;
+        }
+        const std::string number = ReadLine(ready[0], std::chrono::seconds(10));
+        close(ready[0]);
+        if (number.empty()) {
+            Stop();
+            return false;
+        }
+        setenv("DISPLAY", (":" + number).c_str(), 1);
+        return true;
     }
 
     void Stop()
@@ -89,6 +86,30 @@ public:
     ~DisplayServer() { Stop(); }
 
 private:
+    // The digits written to `fd` before its newline; empty when none came within `limit`.
+    static std::string ReadLine(int fd, std::chrono::seconds limit)
+    {
+        std::string line;
+        const auto deadline = std::chrono::steady_clock::now() + limit;
+        while (std::chrono::steady_clock::now() < deadline) {
+            pollfd waiting{fd, POLLIN, 0};
+            if (poll(&waiting, 1, 100) <= 0) {
+                continue;
+            }
+            char c = 0;
+            if (read(fd, &c, 1) != 1) {
+                return {};
+            }
+            if (c == '\n') {
+                return line;
+            }
+            if (c >= '0' && c <= '9') {
+                line.push_back(c);
+            }
+        }
+        return {};
+    }
+
     pid_t pid_ = 0;
 };
 

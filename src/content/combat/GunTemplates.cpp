@@ -5,15 +5,16 @@
 #include "content/GunModels.h"
 #include "content/combat/CombatContent.h"
 #include "content/combat/CombatSounds.h"
+#include "content/guns/GunLooks.h"
+#include "content/guns/GunSway.h"
+#include "content/guns/MuzzleFlash.h"
+#include "content/guns/ShellEjector.h"
 #include "platform/anim/Animator.h"
 #include "platform/audio/SoundSource.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
-#include "platform/render/Light.h"
-#include "platform/render/ParticleEffect.h"
 
 #include <algorithm>
-#include <array>
 #include <memory>
 #include <string>
 
@@ -21,44 +22,9 @@ namespace zv {
 
 namespace {
 
-// What a gun looks like: its model, how long its kick takes, and where it sits in view.
-struct GunLook {
-    std::string_view name;
-    GunStyle style;
-    float kickSeconds = 0.12f;
-    Vec3 viewOffset;
-};
-
-const std::array<GunLook, 4>& Looks()
-{
-    using Kind = GunStyle::Kind;
-    static const std::array<GunLook, 4> looks = {{
-        {"Warden",
-         {Kind::Pistol, {0.13f, 0.13f, 0.15f, 1.0f}, {0.42f, 0.4f, 0.36f, 1.0f}, {0.5f, 0.1f, 0.06f, 1.0f}, 1.0f},
-         0.12f, {0.2f, -0.2f, 0.42f}},
-        {"Hound",
-         {Kind::Pistol, {0.3f, 0.27f, 0.22f, 1.0f}, {0.16f, 0.15f, 0.14f, 1.0f}, {0.75f, 0.58f, 0.2f, 1.0f}, 1.15f},
-         0.12f, {0.2f, -0.2f, 0.4f}},
-        {"Saw",
-         {Kind::MachineGun, {0.18f, 0.2f, 0.16f, 1.0f}, {0.35f, 0.32f, 0.25f, 1.0f}, {0.6f, 0.45f, 0.15f, 1.0f}, 0.9f},
-         0.09f, {0.18f, -0.2f, 0.3f}},
-        {"Lance",
-         {Kind::MachineGun, {0.1f, 0.1f, 0.12f, 1.0f}, {0.5f, 0.5f, 0.52f, 1.0f}, {0.15f, 0.35f, 0.55f, 1.0f}, 1.15f},
-         0.08f, {0.18f, -0.21f, 0.28f}},
-    }};
-    return looks;
-}
-
-const GunLook* FindLook(std::string_view name)
-{
-    const auto& looks = Looks();
-    const auto found = std::find_if(looks.begin(), looks.end(), [name](const GunLook& look) { return look.name == name; });
-    return found != looks.end() ? &*found : nullptr;
-}
-
 Vec3 RestPosition(const Transform& model, std::string_view part)
 {
-    const Transform* t = model.FindChild(part);
+    const Transform* t = model.FindDescendant(part);
     return t != nullptr ? t->LocalPosition() : Vec3::Zero();
 }
 
@@ -127,56 +93,6 @@ std::shared_ptr<const AnimatorController> BuildController(const GunLook& look, c
     return controller;
 }
 
-SceneObject& AddMuzzleFlash(Engine& e, Transform& muzzle, bool pistol)
-{
-    SceneObject& flash = e.CreateObject("MuzzleFlash", &muzzle);
-    auto& burst = flash.AddComponent<ParticleEffect>();
-    burst.capacity = 16;
-    burst.duration = 0.02f;
-    burst.burstCount = pistol ? 10 : 7;
-    burst.lifetimeMin = 0.03f;
-    burst.lifetimeMax = 0.05f;
-    burst.speedMin = 0.5f;
-    burst.speedMax = 2.0f;
-    burst.spreadAngle = 22.0f;
-    burst.gravityScale = 0.0f;
-    burst.startSize = pistol ? 0.07f : 0.06f;
-    burst.endSize = 0.015f;
-    burst.startColour = {1.0f, 0.9f, 0.55f, 1.0f};
-    burst.endColour = {1.0f, 0.45f, 0.1f, 0.0f};
-    burst.stopAction = StopAction::Disable;
-    auto& light = flash.AddComponent<Light>();
-    light.kind = LightKind::Point;
-    light.colour = {1.0f, 0.75f, 0.4f, 1.0f};
-    light.intensity = 2.5f;
-    light.range = 6.0f;
-    flash.SetActive(false);
-    return flash;
-}
-
-ParticleEffect& AddCasing(Engine& e, Transform& model, const Vec3& port)
-{
-    SceneObject& ejector = e.CreateObject("Casing", &model);
-    ejector.transform().SetLocalPosition(port);
-    ejector.transform().SetLocalRotation(Quat::LookRotation({1.0f, 0.9f, -0.3f}));
-    auto& cases = ejector.AddComponent<ParticleEffect>();
-    cases.capacity = 12;
-    cases.duration = 0.05f;
-    cases.playOnEnable = false;
-    cases.burstCount = 1;
-    cases.lifetimeMin = 0.5f;
-    cases.lifetimeMax = 0.7f;
-    cases.speedMin = 1.5f;
-    cases.speedMax = 2.5f;
-    cases.spreadAngle = 15.0f;
-    cases.gravityScale = 1.0f;
-    cases.startSize = 0.018f;
-    cases.endSize = 0.018f;
-    cases.startColour = {0.85f, 0.65f, 0.25f, 1.0f};
-    cases.endColour = {0.75f, 0.55f, 0.2f, 0.6f};
-    return cases;
-}
-
 void RegisterGun(Engine& engine, const GunLook& look, const GunFigures& gun, const Template* bullet)
 {
     auto controller = std::make_shared<std::shared_ptr<const AnimatorController>>();
@@ -184,21 +100,23 @@ void RegisterGun(Engine& engine, const GunLook& look, const GunFigures& gun, con
         const bool pistol = look.style.kind == GunStyle::Kind::Pistol;
         SceneObject& root = e.CreateObject(gun.templateName);
         auto& source = root.AddComponent<SoundSource>();
-        SceneObject& model = GunModels::Build(e, "Model", look.style, &root.transform());
+        SceneObject& model = e.CreateObject("Model", &root.transform());
+        SceneObject& drawn = GunModels::Build(e, "Sway", look, &model.transform());
+        drawn.AddComponent<GunSway>().mount = &root.transform();
+        // The bullets leave from the unswayed muzzle, so the sway never moves a shot.
+        Transform& muzzle = e.CreateObject("Muzzle", &model.transform()).transform();
+        muzzle.SetLocalPosition(look.style.MuzzlePoint());
         if (!*controller) {
             *controller = BuildController(look, gun, model.transform());
         }
         auto& animator = model.AddComponent<Animator>();
         animator.controller = *controller;
 
-        Transform* muzzle = model.transform().FindChild("Muzzle");
-        if (muzzle == nullptr) {
-            Log::Error("gun template '" + gun.templateName + "': the model has no part 'Muzzle'");
-            muzzle = &model.transform();
-        }
-        SceneObject& flash = AddMuzzleFlash(e, *muzzle, pistol);
-        const Vec3 port = pistol ? Vec3{0.03f, 0.06f, 0.06f} : Vec3{0.045f, 0.045f, 0.1f};
-        ParticleEffect& cases = AddCasing(e, model.transform(), port);
+        Transform& barrelEnd = *drawn.transform().FindChild("BarrelEnd");
+        SceneObject& flash = MuzzleFlash::Build(e, barrelEnd, pistol);
+        Transform& port = e.CreateObject("EjectionPort", &drawn.transform()).transform();
+        port.SetLocalPosition(look.style.EjectionPort());
+        ShellEjector& shells = ShellEjector::Build(e, model.transform(), port, !pistol);
 
         GunShooter* shooter = nullptr;
         if (gun.automatic) {
@@ -212,9 +130,13 @@ void RegisterGun(Engine& engine, const GunLook& look, const GunFigures& gun, con
             shooter = &p;
         }
         shooter->bullet = bullet;
-        shooter->muzzle = muzzle;
+        shooter->muzzle = &muzzle;
         shooter->muzzleEffect = &flash;
-        shooter->casing = &cases;
+        shooter->onShot = [ejector = Ref<ShellEjector>(shells)] {
+            if (ShellEjector* cases = ejector.Get()) {
+                cases->Eject();
+            }
+        };
         shooter->audioSource = &source;
         shooter->fireClip = pistol ? CombatSounds::PistolShot() : CombatSounds::RifleShot();
         shooter->reloadClip = pistol ? CombatSounds::PistolReload() : CombatSounds::RifleReload();
@@ -230,7 +152,7 @@ void RegisterGun(Engine& engine, const GunLook& look, const GunFigures& gun, con
 std::vector<std::string> GunTemplates::LookNames()
 {
     std::vector<std::string> names;
-    for (const GunLook& look : Looks()) {
+    for (const GunLook& look : GunLooks::All()) {
         names.emplace_back(look.name);
     }
     return names;
@@ -239,7 +161,7 @@ std::vector<std::string> GunTemplates::LookNames()
 void GunTemplates::Register(Engine& engine, const Template* bullet, const std::vector<GunFigures>& guns)
 {
     for (const GunFigures& gun : guns) {
-        if (const GunLook* look = FindLook(gun.look)) {
+        if (const GunLook* look = GunLooks::Find(gun.look)) {
             RegisterGun(engine, *look, gun, bullet);
         } else {
             Log::Error("gun template '" + gun.templateName + "': no gun look is called '" + gun.look + "'");

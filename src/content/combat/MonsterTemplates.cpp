@@ -14,6 +14,7 @@
 #include "platform/core/Log.h"
 #include "platform/nav/NavAgent.h"
 #include "platform/physics/CapsuleCollider.h"
+#include "platform/physics/Collider.h"
 #include "platform/physics/RigidBody.h"
 #include "platform/physics/SphereCollider.h"
 #include "platform/render/Decal.h"
@@ -350,6 +351,13 @@ void AddBody(Engine& e, const Rig& rig, const CreatureMeshes& meshes, Transform&
 // Dark marks the bullets leave on the parts, handed out in turn and carried by the part struck.
 void AddWounds(Engine& e, Transform& model, EnemyAi& mind)
 {
+    // A wound moves onto the part it marks; each part keeps room for all of them, so a hit in play
+    // allocates nothing.
+    std::vector<Collider*> parts;
+    model.object().GetComponentsInChildren(parts, true);
+    for (Collider* part : parts) {
+        part->transform().ReserveChildren(kWoundsPerMonster);
+    }
     for (int i = 0; i < kWoundsPerMonster; ++i) {
         SceneObject& wound = e.CreateObject("Wound", &model);
         auto& mark = wound.AddComponent<Decal>();

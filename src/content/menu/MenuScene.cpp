@@ -3,6 +3,7 @@
 #include "content/GameContext.h"
 #include "content/menu/PreviewFraming.h"
 #include "content/GunModels.h"
+#include "content/guns/GunLooks.h"
 #include "content/Primitives.h"
 #include "content/SettingsControls.h"
 #include "content/Soundscape.h"
@@ -154,9 +155,9 @@ void BuildPreview(Engine& e, MenuManager& menu)
     fill.intensity = 0.7f;
     fill.range = 3.0f;
 
-    const Primitives::Look wall{{0.05f, 0.05f, 0.065f, 1.0f}, SurfaceTexture::Bricks, 1.5f, {0.0f, 0.0f, 0.0f, 1.0f}};
+    const Primitives::Look wall{{0.06f, 0.06f, 0.072f, 1.0f}, SurfaceTexture::Stone, 1.8f, {0.0f, 0.0f, 0.0f, 1.0f}};
     Primitives::Model(e, "Backdrop", Primitives::UnitBox(), wall, {0.0f, 0.6f, 2.6f}, {9.0f, 5.0f, 0.2f});
-    const Primitives::Look floor{{0.04f, 0.04f, 0.05f, 1.0f}, SurfaceTexture::Planks, 2.0f, {0.0f, 0.0f, 0.0f, 1.0f}};
+    const Primitives::Look floor{{0.05f, 0.05f, 0.058f, 1.0f}, SurfaceTexture::Flagstones, 1.6f, {0.0f, 0.0f, 0.0f, 1.0f}};
     Primitives::Model(e, "Floor", Primitives::UnitBox(), floor, {0.0f, -0.36f, 1.2f}, {9.0f, 0.04f, 6.0f});
     const Primitives::Look plinth{{0.08f, 0.08f, 0.1f, 1.0f}, SurfaceTexture::Noise, 6.0f, {0.0f, 0.0f, 0.0f, 1.0f}};
     Primitives::Model(e, "Plinth", Primitives::UnitCylinder(), plinth, kPreviewCentre + Vec3{0.0f, -0.3f, 0.0f},
@@ -514,31 +515,15 @@ SceneObject& BuildRow(Engine& e)
     return row;
 }
 
-struct PreviewModel {
-    std::string_view name;
-    GunStyle style;
-};
-
 } // namespace
 
 void MenuScene::RegisterTemplates(Engine& engine)
 {
-    using Kind = GunStyle::Kind;
-    const std::array<PreviewModel, 4> models = {{
-        {"Menu.Warden", {Kind::Pistol, {0.12f, 0.12f, 0.14f, 1.0f}, {0.5f, 0.47f, 0.42f, 1.0f},
-                         {0.55f, 0.1f, 0.08f, 1.0f}, 1.0f}},
-        {"Menu.Hound", {Kind::Pistol, {0.24f, 0.21f, 0.16f, 1.0f}, {0.64f, 0.62f, 0.57f, 1.0f},
-                        {0.2f, 0.36f, 0.52f, 1.0f}, 1.2f}},
-        {"Menu.Saw", {Kind::MachineGun, {0.1f, 0.11f, 0.1f, 1.0f}, {0.36f, 0.39f, 0.33f, 1.0f},
-                      {0.72f, 0.46f, 0.1f, 1.0f}, 1.0f}},
-        {"Menu.Lance", {Kind::MachineGun, {0.17f, 0.08f, 0.07f, 1.0f}, {0.56f, 0.51f, 0.46f, 1.0f},
-                        {0.92f, 0.32f, 0.06f, 1.0f}, 1.2f}},
-    }};
-    for (const PreviewModel& model : models) {
-        const std::string name(model.name);
-        const GunStyle style = model.style;
-        engine.templates().Register(name, [name, style](Engine& e) -> SceneObject& {
-            return GunModels::Build(e, name, style);
+    // The turntable shows the very model the hand holds: "Menu." and the look's name.
+    for (const GunLook& look : GunLooks::All()) {
+        const std::string name = "Menu." + std::string(look.name);
+        engine.templates().Register(name, [name, &look](Engine& e) -> SceneObject& {
+            return GunModels::Build(e, name, look);
         });
     }
     engine.templates().Register(std::string(kRowTemplate), [](Engine& e) -> SceneObject& { return BuildRow(e); });

@@ -23,6 +23,8 @@ public:
     Transform* Parent() const { return parent_; }
     Transform& Root();
     const std::vector<Transform*>& Children() const { return children_; }
+    // Room for this many more children, so that reparenting onto it later allocates nothing.
+    void ReserveChildren(std::size_t more) { children_.reserve(children_.size() + more); }
     std::size_t ChildCount() const { return children_.size(); }
     Transform* Child(std::size_t index) const { return index < children_.size() ? children_[index] : nullptr; }
     Transform* FindChild(std::string_view name) const;

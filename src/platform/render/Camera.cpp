@@ -67,11 +67,6 @@ Vec3 Camera::ViewportToWorldPoint(const Vec3& viewport) const
     return t.Position() + t.Rotation() * (ViewDirection({viewport.x, viewport.y}) * viewport.z);
 }
 
-Vec3 Camera::ScreenToWorldPoint(const Vec3& screen) const
-{
-    return ViewportToWorldPoint({screen.x / viewportSize_.x, screen.y / viewportSize_.y, screen.z});
-}
-
 Vec3 Camera::WorldToViewportPoint(const Vec3& world) const
 {
     const Transform& t = transform();

@@ -45,7 +45,6 @@ public:
     Ray ViewportPointToRay(Vec2 viewport) const;
     // (vx, vy) in 0..1 across the viewport, z the distance in front of the camera along its forward.
     Vec3 ViewportToWorldPoint(const Vec3& viewport) const;
-    Vec3 ScreenToWorldPoint(const Vec3& screen) const;
     // x, y in viewport units (0..1) or pixels; z the distance in front of the camera, negative
     // for points behind it (whose x and y are then mirrored and should not be drawn).
     Vec3 WorldToViewportPoint(const Vec3& world) const;

@@ -9,6 +9,10 @@
 
 namespace zv {
 
+static_assert(static_cast<int>(SurfaceTexture::Flagstones) + 1 == kSurfacePatternCount &&
+                  ProgramPatternOf(static_cast<int>(SurfaceTexture::Stone)) == static_cast<int>(SurfaceTexture::Bricks),
+              "each surface pattern has its program");
+
 DrawList::DrawList() { items_.reserve(1024); }
 
 bool DrawList::LitAtVertices(const MeshRenderer& renderer, const Bounds& bounds)
@@ -49,7 +53,7 @@ void DrawList::Build(const View& view, std::span<MeshRenderer* const> renderers,
         // From the middle of what is drawn: a box's tiles all sit at the box's own position.
         item.depth = (centre - view.eye).Dot(view.forward);
         item.pattern = pattern;
-        item.program = MeshProgramKey(MeshShading::PixelLit, pattern);
+        item.program = MeshProgramKey(MeshShading::PixelLit, ProgramPatternOf(pattern));
         item.lamps = lamps.words;
         item.blended = renderer->colour.a < 0.999f;
         item.vertexLit = vertexLit;
@@ -60,7 +64,7 @@ void DrawList::Build(const View& view, std::span<MeshRenderer* const> renderers,
                                         : (anyBeam ? MeshShading::VertexBeamLit : MeshShading::VertexLit);
     for (DrawItem& item : items_) {
         if (item.vertexLit) {
-            item.program = MeshProgramKey(vertexShading_, item.pattern);
+            item.program = MeshProgramKey(vertexShading_, ProgramPatternOf(item.pattern));
         }
     }
     Sort();

@@ -100,21 +100,4 @@ Vec3 Mat4::TransformPoint(const Vec3& p) const
     return {c[0] / w, c[1] / w, c[2] / w};
 }
 
-Vec3 Mat4::TransformDirection(const Vec3& d) const
-{
-    const auto c = Apply(d, 0.0f);
-    return {c[0], c[1], c[2]};
-}
-
-Mat4 Mat4::Transposed() const
-{
-    Mat4 r;
-    for (int row = 0; row < 4; ++row) {
-        for (int column = 0; column < 4; ++column) {
-            r.At(column, row) = At(row, column);
-        }
-    }
-    return r;
-}
-
 } // namespace zv

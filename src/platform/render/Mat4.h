@@ -34,8 +34,6 @@ struct Mat4 {
     std::array<float, 4> Apply(const Vec3& v, float w) const;
     // The point with w = 1, divided by the resulting w.
     Vec3 TransformPoint(const Vec3& p) const;
-    Vec3 TransformDirection(const Vec3& d) const;
-    Mat4 Transposed() const;
 };
 
 } // namespace zv

@@ -10,8 +10,10 @@
 
 namespace zv {
 
-// Patterns the renderer makes in its shaders, since we ship no image files.
-enum class SurfaceTexture { Plain, Noise, Stripes, Checker, Bricks, Planks };
+// Patterns the renderer makes in its shaders, since we ship no image files. From Bricks on they are
+// materials made for unit boxes (the level's blocks): their faces darken at the box's edges, and an
+// upright face darkens towards its foot; Earth and Grass, made for floors, leave the edges be.
+enum class SurfaceTexture { Plain, Noise, Stripes, Checker, Bricks, Planks, Stone, Metal, Earth, Grass, Bones, Flagstones };
 
 // Draws a shared mesh with its object's transform. Meshes are built once and shared by every
 // copy of a template.

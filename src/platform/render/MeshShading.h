@@ -9,8 +9,8 @@ namespace zv {
 enum class MeshShading { PixelLit, VertexLit, VertexBeamLit, VertexAndPixelLit };
 
 inline constexpr int kMeshShadingCount = 4;
-// The patterns of SurfaceTexture, Plain to Planks.
-inline constexpr int kSurfacePatternCount = 6;
+// The patterns of SurfaceTexture, Plain to Flagstones.
+inline constexpr int kSurfacePatternCount = 12;
 inline constexpr int kMeshProgramsPerFog = kMeshShadingCount * kSurfacePatternCount;
 
 constexpr int MeshProgramKey(MeshShading shading, int pattern)
@@ -24,5 +24,14 @@ constexpr MeshShading ShadingOfKey(int key)
 }
 
 constexpr int PatternOfKey(int key) { return key % kSurfacePatternCount; }
+
+// The pattern whose program draws `pattern`: stone blocks and flagstones are laid by the bricks'
+// program, told apart by their own numbers per instance, so that a level keeps fewer programs
+// resident and draws alike blocks together.
+constexpr int ProgramPatternOf(int pattern)
+{
+    constexpr int kBricks = 4, kStone = 6, kFlagstones = 11;
+    return pattern == kStone || pattern == kFlagstones ? kBricks : pattern;
+}
 
 } // namespace zv

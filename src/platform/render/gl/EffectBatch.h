@@ -18,7 +18,8 @@ class Trail;
 // beyond kMaxQuads in a frame are dropped.
 class EffectBatch {
 public:
-    static constexpr std::size_t kMaxQuads = 16384;
+    // Every pooled particle (at most about 40 each), trail and decal of a level at once stays below half.
+    static constexpr std::size_t kMaxQuads = 8192;
 
     EffectBatch() = default;
     ~EffectBatch();

@@ -25,8 +25,14 @@ public:
 
     void Create();
     void Release();
-    // Drops the GPU copies of meshes that have gone.
-    void Purge() { meshes_.Purge(); }
+    // Drops the GPU copies of meshes that have gone, and every program: a scene builds again only the
+    // programs its patterns need, so the rasteriser's compiled code of the last scene does not add
+    // up over the levels.
+    void Purge()
+    {
+        meshes_.Purge();
+        programs_.Release();
+    }
     // Drops the GPU copy of every mesh, uploaded again when next drawn; returns how many it dropped.
     std::size_t ReleaseMeshes()
     {

@@ -31,7 +31,8 @@ const ShaderProgram* MeshPrograms::Get(int index, std::string& error)
     // The fog's slow parts are worked out per vertex; the patterns want the noise per pixel.
     const std::string vertex =
         (drift ? std::string(shaders::kDriftDefine) : std::string()) + shading + shared + std::string(shaders::kMeshVertex);
-    const std::string prelude = shading + "#define PATTERN " + std::to_string(PatternOfKey(index)) + "\n" + shared;
+    const std::string prelude = shading + "#define PATTERN " + std::to_string(PatternOfKey(index)) + "\n" + shared +
+                                std::string(shaders::kSurfacePatterns);
     if (!m.Build("mesh " + std::to_string(index), vertex, shaders::kMeshFragment, error, prelude)) {
         return nullptr;
     }

@@ -466,11 +466,6 @@ Vec2 Renderer::SceneBufferSize() const
     return {static_cast<float>(state_->targets.SceneWidth()), static_cast<float>(state_->targets.SceneHeight())};
 }
 
-Vec2 Renderer::FrameSize() const
-{
-    return {static_cast<float>(state_->targets.FinalWidth()), static_cast<float>(state_->targets.FinalHeight())};
-}
-
 int Renderer::AntiAliasingSamples() const { return state_->targets.Samples(); }
 
 const Renderer::FrameStats& Renderer::LastFrame() const { return state_->stats; }

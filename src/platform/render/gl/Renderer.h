@@ -57,7 +57,6 @@ public:
 
     // Pixels of the buffer the world is drawn into (the window's size times the render scale).
     Vec2 SceneBufferSize() const;
-    Vec2 FrameSize() const;
     int AntiAliasingSamples() const;
     const FrameStats& LastFrame() const;
 

@@ -13,10 +13,12 @@ extern const std::string_view kNoise;
 extern const std::string_view kFog;
 // Lit meshes, drawn instanced: per-instance model matrix, colour, emissive, surface pattern and the
 // slots of the lamps that reach the instance. Both shaders want kNoise, kFog and kSurface before
-// them, and LAMP_SLOTS defined; the fragment shader wants PATTERN defined (0 plain, 1 noise, ...
-// 5 planks, as SurfaceTexture). VERTEX_LIT, in both, lights at the vertices; with it, BEAM adds the
-// frame's first spot lamp, or PIXEL_LAMPS every lamp still lit per pixel.
+// them, and LAMP_SLOTS defined; the fragment shader wants PATTERN defined (0 plain, 1 noise, ... as
+// SurfaceTexture) and kSurfacePatterns after kSurface. VERTEX_LIT, in both, lights at the vertices;
+// with it, BEAM adds the frame's first spot lamp, or PIXEL_LAMPS every lamp still lit per pixel.
 extern const std::string_view kSurface;
+// The fragment shader's surface patterns, wanting kNoise before them.
+extern const std::string_view kSurfacePatterns;
 extern const std::string_view kMeshVertex;
 extern const std::string_view kMeshFragment;
 // Particles, trails and decals: world-space quads built on the CPU, blended with premultiplied

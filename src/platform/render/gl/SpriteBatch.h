@@ -26,7 +26,9 @@ public:
         SpriteMode mode = SpriteMode::Solid;
     };
 
-    static constexpr std::size_t kMaxQuads = 16384;
+    // A frame with more is drawn in further calls. The buffer lives twice, here and in the driver, so
+    // its size counts against the memory figure.
+    static constexpr std::size_t kMaxQuads = 4096;
 
     SpriteBatch() = default;
     ~SpriteBatch();

@@ -18,36 +18,27 @@ flat in vec4 vColour;
 flat in vec3 vEmissive;
 flat in vec3 vRim;
 flat in float vSurfaceScale;
+flat in float vSurfaceKind;
 flat in uvec2 vLamps;
+in vec3 vBoxPlace;
+flat in vec4 vBoxHalf;
 
 out vec4 fragColour;
 
-float Pattern(vec2 p)
+// How far the pixel lies from the nearest edge of its face of a unit box, in the world's units: the
+// face's own axis, along which the distance is nought, is left out.
+float BoxEdgeDistance()
 {
-#if PATTERN == 1   // noise
-    return 0.72 + 0.4 * (0.65 * ValueNoise(p * 3.0) + 0.35 * ValueNoise(p * 9.0));
-#elif PATTERN == 2 // stripes
-    return fract(p.x) < 0.5 ? 1.0 : 0.72;
-#elif PATTERN == 3 // checker
-    return mod(floor(p.x) + floor(p.y), 2.0) < 0.5 ? 1.0 : 0.62;
-#elif PATTERN == 4 // bricks: half-unit rows, every other row shifted by half a brick
-    float row = floor(p.y * 2.0);
-    float x = p.x + mod(row, 2.0) * 0.5;
-    vec2 f = vec2(fract(x), fract(p.y * 2.0));
-    float mortar = max(step(f.x, 0.04), step(f.y, 0.08));
-    float brick = 0.8 + 0.3 * Hash(vec2(floor(x), row)) + 0.08 * ValueNoise(p * 14.0);
-    return mix(brick, 0.42, mortar);
-#elif PATTERN == 5 // planks: quarter-unit boards with seams, a shade each, and grain along them
-    float board = floor(p.y * 4.0);
-    float seam = step(fract(p.y * 4.0), 0.05);
-    float along = p.x + Hash(vec2(board, 3.0)) * 7.0;
-    float endSeam = step(fract(along * 0.35), 0.015);
-    float grain = ValueNoise(vec2(along * 1.2, p.y * 48.0));
-    float shade = 0.78 + 0.22 * Hash(vec2(board, 1.0)) + 0.14 * grain;
-    return mix(shade, 0.35, max(seam, endSeam));
-#else
-    return 1.0;
-#endif
+    vec3 d = vBoxHalf.xyz - abs(vBoxPlace);
+    return max(min(d.x, d.y), min(max(d.x, d.y), d.z));
+}
+
+// Box edges worn round and dark, and walls darker where they meet the ground.
+float BoxShade()
+{
+    float edge = clamp(0.62 + 5.3 * BoxEdgeDistance(), 0.0, 1.0);
+    float foot = 1.0 - vBoxHalf.w * max(0.4 - (vBoxPlace.y + vBoxHalf.y), 0.0);
+    return edge * foot;
 }
 
 vec3 FacingNormal()
@@ -80,12 +71,18 @@ void main()
     float rim = vFogParts.z;
 #endif
 #if PATTERN > 0
-    float pattern = Pattern(uv);
+    vec3 fromEye = vWorld - uEye;
+    SurfaceLook look = Pattern(uv, clamp(1.6 - dot(fromEye, fromEye) * 0.012, 0.0, 1.0), vSurfaceKind);
+#if PATTERN >= 4 && PATTERN != 8 && PATTERN != 9
+    look.tint *= BoxShade();
+#endif
+    vec3 albedo = vColour.rgb * look.tint;
+    light *= max(look.relief, 0.0);
 #else
-    float pattern = 1.0;
+    vec3 albedo = vColour.rgb;
 #endif
     // What glows of itself (eyes, bulbs, a monster's rim) shows through fog the level's light cannot.
     vec3 glow = vEmissive + vRim * rim;
-    vec3 lit = mix(vColour.rgb * pattern * light, uFogColour, fog);
+    vec3 lit = mix(albedo * light, uFogColour, fog);
     fragColour = vec4(lit + glow * (1.0 - 0.6 * fog), vColour.a);
 }

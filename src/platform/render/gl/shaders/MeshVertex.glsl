@@ -38,7 +38,12 @@ flat out vec3 vEmissive;
 // The rim itself is taken at the vertices: the meshes that carry one are small and rounded.
 flat out vec3 vRim;
 flat out float vSurfaceScale;
+flat out float vSurfaceKind;   // the pattern's own number, where one program lays several
 flat out uvec2 vLamps;
+// The place on a unit box in the world's units along its own axes, and half its size; w is 1 on an
+// upright face of a box standing upright, whose foot lies at the bottom, and 0 elsewhere.
+out vec3 vBoxPlace;
+flat out vec4 vBoxHalf;
 
 void main()
 {
@@ -55,7 +60,12 @@ void main()
     vEmissive = aEmissive.rgb;
     vRim = vec3(aEmissive.a, aSurface.zw);
     vSurfaceScale = aSurface.y;
+    vSurfaceKind = aSurface.x;
     vLamps = aLamps;
+    vec3 size = inversesqrt(inverseSquares);
+    vec3 up = normalize(vNormal);
+    vBoxPlace = aPosition * size;
+    vBoxHalf = vec4(0.5 * size, (1.0 - abs(up.y)) * abs(basis[1].y) / size.y);
 #ifdef VERTEX_LIT
     vec3 n = normalize(vNormal);
     vLight = SunLight(n) + LampLight(uvec2(aLamps.x, 0u), world.xyz, n);
