@@ -140,6 +140,32 @@ TEST_F(SpriteTest, UnknownSpritesAndNoSpriteDrawTheirColour)
     }
 }
 
+// Each shape has its own program, so a frame's quads are drawn in runs of one shape: the runs must
+// keep the order the quads were added in, or a panel would hide what lies on it.
+TEST_F(SpriteTest, ShapesOverlapInTheOrderTheyWereAdded)
+{
+    image_->color = {1.0f, 0.0f, 0.0f, 1.0f};   // a plain red panel, first
+    SceneObject& canvas = *engine_.FindObject("canvas");
+    const auto addImage = [&](const char* name, Vec2 position, Vec2 size, const char* sprite, Rgba colour) {
+        SceneObject& holder = engine_.CreateObject(name, &canvas.transform());
+        holder.AddComponent<UiRect>().SetAnchor({0, 0}).SetPivot({0, 0}).SetAnchoredPosition(position).SetSize(size);
+        Image& image = holder.AddComponent<Image>();
+        image.sprite = sprite;
+        image.color = colour;
+    };
+    // A coin (discs and a star) on the panel, then a plain blue panel over the coin's right half.
+    addImage("coin", {kLeft + 50, kBottom}, {kHeight, kHeight}, "coin", {1.0f, 1.0f, 1.0f, 1.0f});
+    addImage("cover", {kLeft + 150, kBottom}, {150, kHeight}, "", {0.0f, 0.0f, 1.0f, 1.0f});
+    const Picture picture = Shot("");
+
+    const Pixel onCoin = picture.AtFromBottom(kLeft + 150 - 60, kBottom + kHeight / 2);
+    EXPECT_GT(onCoin.r, 150) << "the coin lies over the red panel";
+    EXPECT_GT(onCoin.g, 90) << "the coin lies over the red panel";
+    EXPECT_TRUE(Red(picture.AtFromBottom(kLeft + 55, kBottom + 5))) << "the panel shows past the coin's rim";
+    const Pixel covered = picture.AtFromBottom(kLeft + 150 + 40, kBottom + kHeight / 2);
+    EXPECT_TRUE(covered.b > 220 && covered.r < 20 && covered.g < 20) << "the blue panel covers the coin";
+}
+
 TEST_F(SpriteTest, TintMultipliesTheArt)
 {
     image_->color = {1.0f, 0.0f, 0.0f, 1.0f};

@@ -29,6 +29,7 @@
 #include "platform/render/gl/ShaderProgram.h"
 #include "platform/render/gl/Shaders.h"
 #include "platform/render/gl/SpriteBatch.h"
+#include "platform/render/gl/SpritePrograms.h"
 #include "platform/render/gl/Window.h"
 #include "platform/ui/UiSystem.h"
 
@@ -72,12 +73,10 @@ struct Renderer::State {
 
     ShaderProgram particleProgram;
     ShaderProgram decalProgram;
-    ShaderProgram spriteProgram;
+    SpritePrograms spritePrograms;
     ShaderProgram bloodProgram;
     EffectUniforms particleUniforms{};
     EffectUniforms decalUniforms{};
-    int spriteScreen = -1;
-    int spriteFont = -1;
     int bloodScreen = -1;
 
     FontAtlas font;
@@ -122,14 +121,12 @@ bool Renderer::State::Build()
     const std::string decalPrelude = std::string(shaders::kNoise) + std::string(shaders::kEffectOutput);
     if (!particleProgram.Build("particle", effectVertex, shaders::kParticleFragment, error, shaders::kEffectOutput) ||
         !decalProgram.Build("decal", effectVertex, shaders::kDecalFragment, error, decalPrelude) ||
-        !spriteProgram.Build("sprite", shaders::kSpriteVertex, shaders::kSpriteFragment, error) ||
+        !spritePrograms.Build(error) ||
         !bloodProgram.Build("blood", shaders::kSpriteVertex, shaders::kBloodFragment, error, shaders::kNoise)) {
         return false;
     }
     particleUniforms = EffectUniformsOf(particleProgram);
     decalUniforms = EffectUniformsOf(decalProgram);
-    spriteScreen = spriteProgram.Uniform("uScreen");
-    spriteFont = spriteProgram.Uniform("uFont");
     bloodScreen = bloodProgram.Uniform("uScreen");
     if (!BuildFontTexture()) {
         return false;
@@ -176,7 +173,7 @@ void Renderer::State::Release()
     effects.Release();
     particleProgram.Release();
     decalProgram.Release();
-    spriteProgram.Release();
+    spritePrograms.Release();
     bloodProgram.Release();
     if (fontTexture != 0) {
         glDeleteTextures(1, &fontTexture);
@@ -268,7 +265,11 @@ void Renderer::State::DrawHud(Vec2 screen)
     sprites.Flush();
     stats.spriteDrawCalls += sprites.DrawCalls();
 
-    sprites.Begin(screen);
+    // A batch that fills up is drawn while quads are still being added, so the programs are ready first.
+    spritePrograms.SetScreen(screen, 0);
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, fontTexture);
+    sprites.Begin(screen, &spritePrograms);
     for (const ThreatRadar* radar : ThreatRadar::Live()) {
         hud.DrawThreatRadar(*radar);
     }
@@ -287,11 +288,6 @@ void Renderer::State::DrawHud(Vec2 screen)
     if (ui != nullptr) {
         hud.Ui(*ui);
     }
-    spriteProgram.Use();
-    glUniform2f(spriteScreen, screen.x, screen.y);
-    glUniform1i(spriteFont, 0);
-    glActiveTexture(GL_TEXTURE0);
-    glBindTexture(GL_TEXTURE_2D, fontTexture);
     sprites.Flush();
     stats.spriteDrawCalls += sprites.DrawCalls();
     glDisable(GL_BLEND);

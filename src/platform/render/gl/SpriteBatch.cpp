@@ -1,5 +1,7 @@
 #include "platform/render/gl/SpriteBatch.h"
 
+#include "platform/render/gl/SpritePrograms.h"
+
 #include <epoxy/gl.h>
 
 #include <algorithm>
@@ -24,10 +26,11 @@ void SpriteBatch::Create()
 
 void SpriteBatch::Release() { buffers_.Release(); }
 
-void SpriteBatch::Begin(Vec2 /*screen*/)
+void SpriteBatch::Begin(Vec2 /*screen*/, const SpritePrograms* programs)
 {
     vertices_.clear();
     drawCalls_ = 0;
+    programs_ = programs;
 }
 
 void SpriteBatch::Push(const Vertex (&corners)[4])
@@ -165,9 +168,25 @@ void SpriteBatch::Flush()
     // A fresh store of just the bytes used: the driver need not wait for the last frame's draw.
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices_.size() * sizeof(Vertex)), vertices_.data(),
                  GL_STREAM_DRAW);
-    glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(vertices_.size() / 4 * 6), GL_UNSIGNED_SHORT, nullptr);
+    const std::size_t quads = vertices_.size() / 4;
+    std::size_t first = 0;
+    while (first < quads) {
+        std::size_t end = quads;
+        if (programs_ != nullptr) {
+            const float mode = vertices_[first * 4].mode;
+            end = first + 1;
+            while (end < quads && vertices_[end * 4].mode == mode) {
+                ++end;
+            }
+            programs_->Use(static_cast<SpriteMode>(static_cast<int>(mode)));
+        }
+        const auto offset = static_cast<std::uintptr_t>(first * 6 * sizeof(std::uint16_t));
+        glDrawElements(GL_TRIANGLES, static_cast<GLsizei>((end - first) * 6), GL_UNSIGNED_SHORT,
+                       reinterpret_cast<const void*>(offset));
+        ++drawCalls_;
+        first = end;
+    }
     glBindVertexArray(0);
-    ++drawCalls_;
     vertices_.clear();
 }
 

@@ -4,6 +4,7 @@
 #include "platform/render/gl/QuadBuffers.h"
 #include "platform/core/PixelRect.h"
 #include "platform/core/Rgba.h"
+#include "platform/render/gl/SpriteMode.h"
 
 #include <array>
 #include <cstddef>
@@ -11,7 +12,7 @@
 
 namespace zv {
 
-enum class SpriteMode { Solid = 0, Glyph = 1, Disc = 2, Radial = 3, Blood = 4 };
+class SpritePrograms;
 
 // Screen-space quads in pixels, collected into one reused buffer and drawn with the sprite shader
 // in as few calls as the capacity allows. Quads are clipped on the CPU, uv included.
@@ -38,8 +39,9 @@ public:
     void Create();
     void Release();
 
-    // Starts a frame's worth of quads for a target of `screen` pixels.
-    void Begin(Vec2 screen);
+    // Starts a frame's worth of quads for a target of `screen` pixels. With `programs`, each run of
+    // quads of one shape is drawn with its shape's program; without, all with the one in use.
+    void Begin(Vec2 screen, const SpritePrograms* programs = nullptr);
     void Add(const Quad& quad);
     void Add(const Quad& quad, const PixelRect& clip);
     // A line `width` pixels thick from a to b.
@@ -68,7 +70,7 @@ public:
         SpriteMode mode = SpriteMode::Solid;
     };
     void Add(const Triangle& triangle, const ConvexClip& clip);
-    // Draws what was added; the sprite program must be in use.
+    // Draws what was added, in the order added.
     void Flush();
     int DrawCalls() const { return drawCalls_; }
 
@@ -86,6 +88,7 @@ private:
     std::vector<Vertex> vertices_;
     QuadBuffers buffers_;
     int drawCalls_ = 0;
+    const SpritePrograms* programs_ = nullptr;
 };
 
 } // namespace zv

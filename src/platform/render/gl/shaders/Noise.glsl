@@ -1,9 +1,11 @@
-// Value noise from an arithmetic hash: a sine per lookup costs the software rasteriser dearly.
+// Value noise from an integer hash: a sine per lookup costs the software rasteriser dearly, and a
+// few integer multiplies cost it less than the chain of fractions of a floating-point hash.
+// `p` is a whole-numbered point (a cell's corner).
 float Hash(vec2 p)
 {
-    vec3 q = fract(vec3(p.xyx) * 0.1031);
-    q += dot(q, q.yzx + 33.33);
-    return fract((q.x + q.y) * q.z);
+    uvec2 q = uvec2(ivec2(p)) * uvec2(1597334673u, 3812015801u);
+    uint n = (q.x ^ q.y) * 1597334673u;
+    return float(n >> 8) * (1.0 / 16777216.0);
 }
 
 float ValueNoise(vec2 p)

@@ -1,8 +1,8 @@
-// UI, text and HUD shapes, premultiplied; vMode picks the shape.
+// UI, text and HUD shapes, premultiplied. SPRITE_MODE (a SpriteMode) is compiled in, one program a
+// shape: the rasteriser would run every shape's branch for every pixel of an uber-shader.
 in vec2 vUv;
 in vec4 vColour;
 in vec4 vParams;
-in float vMode;
 
 uniform sampler2D uFont;
 
@@ -23,27 +23,21 @@ float Disc(vec2 c, float inner)
 void main()
 {
     vec4 colour = vColour;
-    if (vMode < 0.5) {              // plain rectangle
-    } else if (vMode < 1.5) {       // glyph
-        colour.a *= texture(uFont, vUv).r;
-    } else if (vMode < 2.5) {       // disc or ring
-        colour.a *= Disc(vUv, vParams.x);
-    } else if (vMode < 3.5) {       // radial fill: amount, clockwise, from the bottom, ring inner radius (<0: none)
-        float angle = atan(vUv.x, vUv.y);            // 0 at the top, growing clockwise
-        if (vParams.z > 0.5) {
-            angle = atan(-vUv.x, -vUv.y);
-        }
-        float turn = fract(angle / kTurn + 1.0);
-        if (vParams.y < 0.5) {
-            turn = 1.0 - turn;
-        }
-        if (turn > vParams.x) {
-            discard;
-        }
-        if (vParams.w >= 0.0) {
-            colour.a *= Disc(vUv, vParams.w);
-        }
+#if SPRITE_MODE == 1       // glyph
+    colour.a *= texture(uFont, vUv).r;
+#elif SPRITE_MODE == 2     // disc or ring
+    colour.a *= Disc(vUv, vParams.x);
+#elif SPRITE_MODE == 3     // radial fill: amount, clockwise, from the bottom, ring inner radius (<0: none)
+    vec2 from = vParams.z > 0.5 ? -vUv : vUv;
+    float turn = fract(atan(from.x, from.y) / kTurn + 1.0);   // 0 at the top, growing clockwise
+    if (vParams.y < 0.5) {
+        turn = 1.0 - turn;
     }
+    if (turn > vParams.x) {
+        discard;
+    }
+    colour.a *= vParams.w >= 0.0 ? Disc(vUv, vParams.w) : 1.0;
+#endif
     if (colour.a <= 0.002) {
         discard;
     }

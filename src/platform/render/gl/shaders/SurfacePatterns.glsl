@@ -23,11 +23,12 @@ const vec2 kKeyLight = vec2(0.45, 0.89);
 vec2 CellRelief(vec2 f, vec2 size, float groove, float bevel)
 {
     vec2 edge = min(f, 1.0 - f) * size;
-    float nearest = min(edge.x, edge.y);
+    bool acrossX = edge.x < edge.y;
+    float nearest = acrossX ? edge.x : edge.y;
     float height = clamp((nearest - groove) / bevel, 0.0, 1.0);
-    vec2 slope = edge.x < edge.y ? vec2(sign(0.5 - f.x), 0.0) : vec2(0.0, sign(0.5 - f.y));
-    float onSlope = height > 0.0 && height < 1.0 ? 1.0 : 0.0;
-    return vec2(height, -dot(slope, kKeyLight) * onSlope);
+    float facing = acrossX ? (f.x < 0.5 ? kKeyLight.x : -kKeyLight.x) : (f.y < 0.5 ? kKeyLight.y : -kKeyLight.y);
+    bool onSlope = nearest > groove && nearest < groove + bevel;
+    return vec2(height, onSlope ? -facing : 0.0);
 }
 
 // A cheap wavy field in [0, 1], for wear and grain where value noise would cost four hashes.
