@@ -103,7 +103,8 @@ SceneObject& GunModels::Build(Engine& engine, const std::string& name, const Gun
     SceneObject& root = engine.CreateObject(name, parent);
     for (const ModelPiece& piece : PiecesOf(look)) {
         const GunFinish& finish = FinishOf(look.style, piece.finish);
-        const Primitives::Look surface{finish.colour, finish.texture, finish.textureScale, {0.0f, 0.0f, 0.0f, 1.0f}};
+        // The finish moves with the gun, in the hand and on the turntable.
+        const Primitives::Look surface{finish.colour, finish.texture, finish.textureScale, {0.0f, 0.0f, 0.0f, 1.0f}, true};
         Primitives::Model(engine, piece.name, piece.mesh, surface, Vec3::Zero(), Vec3::One(), &root.transform());
     }
     engine.CreateObject("BarrelEnd", &root.transform()).transform().SetLocalPosition(look.style.MuzzlePoint());

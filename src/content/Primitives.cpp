@@ -56,6 +56,7 @@ SceneObject& Primitives::Model(Engine& engine, std::string name, std::shared_ptr
     renderer.texture = look.texture;
     renderer.textureScale = look.textureScale;
     renderer.emissive = look.emissive;
+    renderer.patternOnObject = look.patternOnObject;
     return object;
 }
 

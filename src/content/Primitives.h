@@ -34,6 +34,7 @@ public:
         SurfaceTexture texture = SurfaceTexture::Plain;
         float textureScale = 1.0f;
         Rgba emissive{0.0f, 0.0f, 0.0f, 1.0f};
+        bool patternOnObject = false;   // see MeshRenderer::patternOnObject
     };
 
     // An object drawn with `mesh`, placed in its parent's space, scaled by `scale`; no collider.

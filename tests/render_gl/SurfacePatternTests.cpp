@@ -181,10 +181,10 @@ double Spread(const std::vector<int>& samples)
 // Each material draws its own pattern, not another's nor a plain face, and varies across the wall.
 TEST_F(SurfacePatternTest, EachMaterialDrawsAPatternOfItsOwn)
 {
-    const std::array<SurfaceTexture, 9> materials{SurfaceTexture::Plain, SurfaceTexture::Bricks, SurfaceTexture::Planks,
-                                                  SurfaceTexture::Stone, SurfaceTexture::Metal, SurfaceTexture::Earth,
-                                                  SurfaceTexture::Grass, SurfaceTexture::Bones,
-                                                  SurfaceTexture::Flagstones};
+    const std::array<SurfaceTexture, 11> materials{
+        SurfaceTexture::Plain, SurfaceTexture::Bricks, SurfaceTexture::Planks, SurfaceTexture::Stone,
+        SurfaceTexture::Metal, SurfaceTexture::Earth,  SurfaceTexture::Grass,  SurfaceTexture::Bones,
+        SurfaceTexture::Flagstones, SurfaceTexture::Skin, SurfaceTexture::Cloth};
     std::vector<std::vector<int>> prints;
     for (const SurfaceTexture material : materials) {
         ShowWall(material, 1.0f);
@@ -196,6 +196,32 @@ TEST_F(SurfacePatternTest, EachMaterialDrawsAPatternOfItsOwn)
         EXPECT_GT(Spread(prints[i]), 8.0) << "the pattern should vary across the wall";
         for (std::size_t j = 0; j < i; ++j) {
             EXPECT_GT(MeanDifference(prints[i], prints[j]), 8.0) << "against " << static_cast<int>(materials[j]);
+        }
+    }
+}
+
+// A pattern on the object's own axes moves with it (a walking monster's skin); one in the world stays
+// where it is while the object slides under it (a wall's bricks run on into the next wall).
+TEST_F(SurfacePatternTest, APatternOnTheObjectMovesWithItAndOneInTheWorldDoesNot)
+{
+    struct Case {
+        bool onObject;
+        bool followsTheWall;
+    };
+    for (const Case c : {Case{true, true}, Case{false, false}}) {
+        SCOPED_TRACE(c.onObject ? "on the object" : "in the world");
+        ShowWall(SurfaceTexture::Checker, 1.0f);
+        wall_->patternOnObject = c.onObject;
+        wall_->transform().SetPosition({0.0f, 0.0f, 6.0f});
+        const Picture before = Shot("checker-before.png");
+        // One checker cell to the right: in the world, each point of the wall now lies on a cell of
+        // the other shade.
+        wall_->transform().SetPosition({1.0f, 0.0f, 6.0f});
+        const Picture after = Shot("checker-after.png");
+        for (const float x : {-1.5f, -0.5f, 0.5f}) {
+            const int was = Brightness(OnWall(before, x, 0.5f));
+            const int onTheWall = Brightness(OnWall(after, x + 1.0f, 0.5f));
+            EXPECT_EQ(std::abs(was - onTheWall) < 20, c.followsTheWall) << "at " << x << ": " << was << " then " << onTheWall;
         }
     }
 }

@@ -283,6 +283,8 @@ void Draw(SceneObject& object, const std::shared_ptr<const Mesh>& mesh, const Pr
     renderer.texture = look.texture;
     renderer.textureScale = look.textureScale;
     renderer.emissive = look.emissive;
+    // Skin and cloth stay on the limb as it walks, strikes and falls.
+    renderer.patternOnObject = true;
 }
 
 void AddArm(Engine& e, const Rig& rig, const CreatureMeshes& meshes, Transform& model, const char* name,
@@ -486,9 +488,9 @@ Rig Ghoul()
     s.kneeBend = 16.0f;
     s.ankleHeight = 0.06f;
     s.footLength = 0.26f;
-    rig.skin = {{0.38f, 0.44f, 0.35f, 1.0f}, SurfaceTexture::Noise, 7.0f, {0.0f, 0.0f, 0.0f, 1.0f}};
-    rig.hide = {{0.3f, 0.34f, 0.27f, 1.0f}, SurfaceTexture::Noise, 11.0f, {0.0f, 0.0f, 0.0f, 1.0f}};
-    rig.garb = {{0.3f, 0.25f, 0.18f, 1.0f}, SurfaceTexture::Stripes, 18.0f, {0.0f, 0.0f, 0.0f, 1.0f}};
+    rig.skin = {{0.38f, 0.44f, 0.35f, 1.0f}, SurfaceTexture::Skin, 7.0f, {0.0f, 0.0f, 0.0f, 1.0f}};
+    rig.hide = {{0.3f, 0.34f, 0.27f, 1.0f}, SurfaceTexture::Skin, 11.0f, {0.0f, 0.0f, 0.0f, 1.0f}};
+    rig.garb = {{0.3f, 0.25f, 0.18f, 1.0f}, SurfaceTexture::Cloth, 4.0f, {0.0f, 0.0f, 0.0f, 1.0f}};
     rig.bone = {{0.72f, 0.68f, 0.52f, 1.0f}, SurfaceTexture::Plain, 1.0f, {0.04f, 0.04f, 0.03f, 1.0f}};
     rig.maw = {{0.12f, 0.02f, 0.02f, 1.0f}, SurfaceTexture::Plain, 1.0f, {0.05f, 0.0f, 0.0f, 1.0f}};
     rig.eyes = {0.85f, 1.0f, 0.3f, 1.0f};
@@ -547,9 +549,9 @@ Rig Brute()
     s.kneeBend = 10.0f;
     s.ankleHeight = 0.1f;
     s.footLength = 0.36f;
-    rig.skin = {{0.46f, 0.12f, 0.09f, 1.0f}, SurfaceTexture::Noise, 6.0f, {0.0f, 0.0f, 0.0f, 1.0f}};
-    rig.hide = {{0.3f, 0.07f, 0.06f, 1.0f}, SurfaceTexture::Noise, 9.0f, {0.0f, 0.0f, 0.0f, 1.0f}};
-    rig.garb = {{0.16f, 0.11f, 0.08f, 1.0f}, SurfaceTexture::Noise, 14.0f, {0.0f, 0.0f, 0.0f, 1.0f}};
+    rig.skin = {{0.46f, 0.12f, 0.09f, 1.0f}, SurfaceTexture::Skin, 6.0f, {0.0f, 0.0f, 0.0f, 1.0f}};
+    rig.hide = {{0.3f, 0.07f, 0.06f, 1.0f}, SurfaceTexture::Skin, 9.0f, {0.0f, 0.0f, 0.0f, 1.0f}};
+    rig.garb = {{0.16f, 0.11f, 0.08f, 1.0f}, SurfaceTexture::Cloth, 3.5f, {0.0f, 0.0f, 0.0f, 1.0f}};
     rig.bone = {{0.78f, 0.72f, 0.58f, 1.0f}, SurfaceTexture::Plain, 1.0f, {0.04f, 0.04f, 0.03f, 1.0f}};
     rig.maw = {{0.1f, 0.01f, 0.01f, 1.0f}, SurfaceTexture::Plain, 1.0f, {0.05f, 0.0f, 0.0f, 1.0f}};
     rig.eyes = {1.0f, 0.55f, 0.1f, 1.0f};

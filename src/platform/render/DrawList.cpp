@@ -9,7 +9,7 @@
 
 namespace zv {
 
-static_assert(static_cast<int>(SurfaceTexture::Flagstones) + 1 == kSurfacePatternCount &&
+static_assert(static_cast<int>(SurfaceTexture::Cloth) + 1 == kSurfacePatternCount &&
                   ProgramPatternOf(static_cast<int>(SurfaceTexture::Stone)) == static_cast<int>(SurfaceTexture::Bricks),
               "each surface pattern has its program");
 
@@ -20,7 +20,8 @@ bool DrawList::LitAtVertices(const MeshRenderer& renderer, const Bounds& bounds)
     // Where a rounded mesh's pattern turns from one plane to the next, it is blended across a
     // triangle rather than cut along a line, which its small size hides.
     const Vec3 size = bounds.max - bounds.min;
-    return renderer.vertexLit || std::max({size.x, size.y, size.z}) <= MeshRenderer::kVertexLightSpacing;
+    return renderer.vertexLit || renderer.patternOnObject ||
+           std::max({size.x, size.y, size.z}) <= MeshRenderer::kVertexLightSpacing;
 }
 
 void DrawList::Build(const View& view, std::span<MeshRenderer* const> renderers, std::span<Light* const> lights)

@@ -13,7 +13,7 @@ namespace zv {
 // Patterns the renderer makes in its shaders, since we ship no image files. From Bricks on they are
 // materials made for unit boxes (the level's blocks): their faces darken at the box's edges, and an
 // upright face darkens towards its foot; Earth and Grass, made for floors, leave the edges be.
-enum class SurfaceTexture { Plain, Noise, Stripes, Checker, Bricks, Planks, Stone, Metal, Earth, Grass, Bones, Flagstones };
+enum class SurfaceTexture { Plain, Noise, Stripes, Checker, Bricks, Planks, Stone, Metal, Earth, Grass, Bones, Flagstones, Skin, Cloth };
 
 // Draws a shared mesh with its object's transform. Meshes are built once and shared by every
 // copy of a template.
@@ -27,6 +27,10 @@ public:
     Rgba rim{0.0f, 0.0f, 0.0f, 0.0f};
     SurfaceTexture texture = SurfaceTexture::Plain;
     float textureScale = 1.0f;  // pattern repeats per world unit
+    // The pattern is laid on the object's own axes and moves with it (a monster's skin, a gun's
+    // finish); otherwise it lies in the world, running on across neighbouring blocks. Such a mesh
+    // is lit at its vertices, where its own axes are at hand.
+    bool patternOnObject = false;
     // Lit at its vertices rather than per pixel, which costs the rasteriser far less: only for meshes
     // whose vertices lie no further apart than kVertexLightSpacing in the world, across which
     // lamplight is near linear. Spot lamps and short lamps still light it per pixel. Things no bigger

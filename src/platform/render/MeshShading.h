@@ -9,8 +9,8 @@ namespace zv {
 enum class MeshShading { PixelLit, VertexLit, VertexBeamLit, VertexAndPixelLit };
 
 inline constexpr int kMeshShadingCount = 4;
-// The patterns of SurfaceTexture, Plain to Flagstones.
-inline constexpr int kSurfacePatternCount = 12;
+// The patterns of SurfaceTexture, Plain to Cloth.
+inline constexpr int kSurfacePatternCount = 14;
 inline constexpr int kMeshProgramsPerFog = kMeshShadingCount * kSurfacePatternCount;
 
 constexpr int MeshProgramKey(MeshShading shading, int pattern)
@@ -26,11 +26,14 @@ constexpr MeshShading ShadingOfKey(int key)
 constexpr int PatternOfKey(int key) { return key % kSurfacePatternCount; }
 
 // The pattern whose program draws `pattern`: stone blocks and flagstones are laid by the bricks'
-// program, told apart by their own numbers per instance, so that a level keeps fewer programs
-// resident and draws alike blocks together.
+// program and skin and cloth by the noise's, told apart by their own numbers per instance, so that
+// a level keeps fewer programs resident and draws alike things together.
 constexpr int ProgramPatternOf(int pattern)
 {
-    constexpr int kBricks = 4, kStone = 6, kFlagstones = 11;
+    constexpr int kNoise = 1, kBricks = 4, kStone = 6, kFlagstones = 11, kSkin = 12, kCloth = 13;
+    if (pattern == kSkin || pattern == kCloth) {
+        return kNoise;
+    }
     return pattern == kStone || pattern == kFlagstones ? kBricks : pattern;
 }
 

@@ -8,6 +8,7 @@
 #include <epoxy/gl.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstddef>
 
 namespace zv {
@@ -63,7 +64,9 @@ void MeshPass::Pack(const DrawList& list)
         const Rgba rim{r.rim.r * r.rim.a, r.rim.g * r.rim.a, r.rim.b * r.rim.a, 1.0f};
         instance.emissive = {r.emissive.r, r.emissive.g, r.emissive.b, rim.r};
         instance.lamps = items[i].lamps;
-        instance.surface = {static_cast<float>(items[i].pattern), r.textureScale, rim.g, rim.b};
+        // A pattern on the object's own axes has its scale negated: the vertex shader's sign test.
+        const float scale = r.patternOnObject ? -std::abs(r.textureScale) : r.textureScale;
+        instance.surface = {static_cast<float>(items[i].pattern), scale, rim.g, rim.b};
     }
 }
 

@@ -9,7 +9,7 @@ layout(location = 5) in vec4 aModel2;
 layout(location = 6) in vec4 aModel3;
 layout(location = 7) in vec4 aColour;
 layout(location = 8) in vec4 aEmissive;  // rgb; a: the rim's red
-layout(location = 9) in vec4 aSurface;   // pattern kind, scale; zw: the rim's green and blue
+layout(location = 9) in vec4 aSurface;   // pattern kind, scale (< 0: on the object's axes); zw: the rim's green and blue
 layout(location = 10) in uvec2 aLamps;   // the frame's lamps that reach this instance, four bits each
 
 uniform mat4 uViewProjection;
@@ -69,7 +69,9 @@ void main()
 #ifdef VERTEX_LIT
     vec3 n = normalize(vNormal);
     vLight = SunLight(n) + LampLight(uvec2(aLamps.x, 0u), world.xyz, n);
-    vUvFog = vec4(SurfaceUv(n, world.xyz, aSurface.y), FogFactor(world.xyz), RimTerm(n, world.xyz));
+    // A pattern on the object's own axes stays on it as it moves and turns.
+    vec2 uv = aSurface.y < 0.0 ? SurfaceUv(aNormal, vBoxPlace, -aSurface.y) : SurfaceUv(n, world.xyz, aSurface.y);
+    vUvFog = vec4(uv, FogFactor(world.xyz), RimTerm(n, world.xyz));
 #ifdef BEAM
     vec3 toBeam = uBeamPosition.xyz - world.xyz;
     float fall = clamp(1.0 - length(toBeam) * uBeamPosition.w, 0.0, 1.0);

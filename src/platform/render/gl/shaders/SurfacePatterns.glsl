@@ -7,6 +7,8 @@
 
 const float kStone = 6.0;
 const float kFlagstones = 11.0;
+const float kSkin = 12.0;
+const float kCloth = 13.0;
 
 struct SurfaceLook {
     vec3 tint;
@@ -45,8 +47,27 @@ float Rehash(float h) { return fract(h * 13.73 + 0.31); }
 // only shimmer between pixels.
 SurfaceLook Pattern(vec2 p, float detail, float kind)
 {
-#if PATTERN == 1   // noise
-    return SurfaceLook(vec3(0.72 + 0.4 * (0.65 * ValueNoise(p * 3.0) + 0.35 * ValueNoise(p * 9.0))), 1.0);
+#if PATTERN == 1   // noise; skin and cloth, told apart by `kind`, share its program
+    float broad = ValueNoise(p * 3.0);
+    float fine = ValueNoise(p * 9.0);
+    // Skin: blotched, with soft bumps and folds that catch the key light. The bumps' slope is the
+    // broad noise's rise towards the light.
+    float bumps = ValueNoise(p * 3.0 + kKeyLight * 0.12) - broad;
+    float wrinkle = fract(p.y * 1.6 + 0.9 * broad) - 0.5;
+    float crease = smoothstep(0.0, 0.3, abs(wrinkle));
+    vec3 skin = vec3(0.62 + 0.55 * broad) * (0.92 + 0.16 * fine) * mix(0.84, 1.0, crease);
+    float skinRelief = 1.0 + detail * (1.6 * bumps + 0.25 * (1.0 - crease) * sign(wrinkle));
+    // Cloth: a weave of threads over and under each other, worn and stained in patches.
+    vec2 thread = fract(p * 6.0) - 0.5;
+    bool warpOver = mod(floor(p.x * 6.0) + floor(p.y * 6.0), 2.0) < 1.0;
+    float across = warpOver ? thread.x : thread.y;
+    float weave = 1.0 - 4.0 * across * across;
+    vec3 cloth = vec3((0.7 + 0.3 * weave) * (0.75 + 0.45 * broad) * (0.95 + 0.1 * fine));
+    float clothRelief = 1.0 + 0.6 * detail * across * (warpOver ? kKeyLight.x : kKeyLight.y) * -2.0;
+    vec3 plain = vec3(0.72 + 0.4 * (0.65 * broad + 0.35 * fine));
+    vec3 tint = kind == kSkin ? skin : (kind == kCloth ? cloth : plain);
+    float relief = kind == kSkin ? skinRelief : (kind == kCloth ? clothRelief : 1.0);
+    return SurfaceLook(tint, relief);
 #elif PATTERN == 2 // stripes
     return SurfaceLook(vec3(fract(p.x) < 0.5 ? 1.0 : 0.72), 1.0);
 #elif PATTERN == 3 // checker
