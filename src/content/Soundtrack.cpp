@@ -3,7 +3,10 @@
 #include "content/SynthShapes.h"
 
 #include <array>
+#include <chrono>
 #include <cmath>
+#include <future>
+#include <memory>
 #include <mutex>
 #include <string>
 
@@ -32,16 +35,46 @@ Soundtrack::PendingClip Later(Maker make, int theme)
 
 int Wrap(int theme) { return ((theme % Soundtrack::kLevelThemes) + Soundtrack::kLevelThemes) % Soundtrack::kLevelThemes; }
 
-// Starts making a theme's clip the first time it is asked for, and only then.
-Soundtrack::PendingClip Once(std::array<Soundtrack::PendingClip, Soundtrack::kLevelThemes>& made, Maker make, int theme)
+// A theme's clip while it is being made, and then only as long as something plays or holds it: a
+// level's loops take megabytes, and the levels left behind need not keep theirs.
+struct ThemeClip {
+    Soundtrack::PendingClip making;
+    std::weak_ptr<const AudioClip> made;
+};
+
+bool Finished(const Soundtrack::PendingClip& clip)
+{
+    return clip.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
+}
+
+Soundtrack::PendingClip Ready(std::shared_ptr<const AudioClip> clip)
+{
+    std::promise<std::shared_ptr<const AudioClip>> made;
+    made.set_value(std::move(clip));
+    return made.get_future().share();
+}
+
+// Starts making a theme's clip when it is asked for and no one holds it still; asked for again
+// while held, it is the same clip.
+Soundtrack::PendingClip Once(std::array<ThemeClip, Soundtrack::kLevelThemes>& themes, Maker make, int theme)
 {
     static std::mutex guard;
     const std::lock_guard lock(guard);
-    Soundtrack::PendingClip& clip = made[static_cast<std::size_t>(Wrap(theme))];
-    if (!clip.valid()) {
-        clip = Later(make, Wrap(theme));
+    for (ThemeClip& t : themes) {
+        if (t.making.valid() && Finished(t.making)) {
+            t.made = t.making.get();
+            t.making = {};
+        }
     }
-    return clip;
+    ThemeClip& wanted = themes[static_cast<std::size_t>(Wrap(theme))];
+    if (wanted.making.valid()) {
+        return wanted.making;
+    }
+    if (std::shared_ptr<const AudioClip> held = wanted.made.lock()) {
+        return Ready(std::move(held));
+    }
+    wanted.making = Later(make, Wrap(theme));
+    return wanted.making;
 }
 
 // A held tone that repeats a whole number of times within the loop, so it has no seam.
@@ -204,13 +237,13 @@ Soundtrack::PendingClip Soundtrack::MenuMusic()
 
 Soundtrack::PendingClip Soundtrack::LevelMusic(int theme)
 {
-    static std::array<PendingClip, kLevelThemes> clips;
+    static std::array<ThemeClip, kLevelThemes> clips;
     return Once(clips, MakeLevelMusic, theme);
 }
 
 Soundtrack::PendingClip Soundtrack::LevelAmbience(int theme)
 {
-    static std::array<PendingClip, kLevelThemes> clips;
+    static std::array<ThemeClip, kLevelThemes> clips;
     return Once(clips, MakeLevelAmbience, theme);
 }
 

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -63,6 +64,23 @@ TEST(Soundtrack, EachLevelHasABedAndMusicOfItsOwnAndTheThemesComeRoundAgain)
     EXPECT_NE(first[0].clip.get(), first[1].clip.get());
     EXPECT_EQ(Soundtrack::ForScene(4)[0].clip.get(), first[0].clip.get());
     EXPECT_EQ(Soundtrack::ForScene(0).size(), 1u);
+}
+
+// A level's loops take megabytes: once nothing plays or holds a theme's clip (its level was left),
+// it is let go, and made again when its level comes round.
+TEST(Soundtrack, ALevelsLoopsAreLetGoWhenNothingHoldsThem)
+{
+    std::weak_ptr<const AudioClip> yard;
+    {
+        const auto loops = Soundtrack::ForScene(1);
+        yard = loops[0].clip.get();
+        ASSERT_NE(yard.lock(), nullptr);
+    }
+    const auto warehouse = Soundtrack::ForScene(2);
+    warehouse[0].clip.wait();
+    EXPECT_TRUE(yard.expired()) << "the yard's bed outlived the yard";
+    const auto again = Soundtrack::ForScene(1);
+    EXPECT_NE(again[0].clip.get(), nullptr) << "made again when asked for";
 }
 
 } // namespace

@@ -40,6 +40,8 @@ public:
     bool HasGlyph(char32_t codePoint) const { return Slot(codePoint) >= 0; }
 
     const std::vector<std::uint8_t>& Pixels() const { return pixels_; }
+    // Once the texture holds them: a megabyte the glyphs' metrics do not need.
+    void ReleasePixels() { std::vector<std::uint8_t>().swap(pixels_); }
 
 private:
     struct Glyph {

@@ -40,6 +40,10 @@
 #include <stb/stb_image_write.h>
 #pragma GCC diagnostic pop
 
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
 #include <algorithm>
 #include <vector>
 
@@ -54,6 +58,15 @@ struct EffectUniforms {
 EffectUniforms EffectUniformsOf(const ShaderProgram& program)
 {
     return {program.Uniform("uViewProjection"), FogUniforms::Of(program)};
+}
+
+// Compiling a program leaves megabytes of the compiler's scratch free inside the heap, where the
+// allocator keeps them, and so does a level let go; the pages go back to the system at once.
+void ReturnFreedMemory()
+{
+#if defined(__GLIBC__)
+    malloc_trim(0);
+#endif
 }
 
 } // namespace
@@ -93,6 +106,7 @@ struct Renderer::State {
     float fogNoise = 0.0f;
     FrameStats stats;
     int swapsAtRender = -1;
+    int programsBuilt = 0;
     bool lumaWanted = false;
     std::optional<float> sceneLuma;
     std::vector<unsigned char> lumaPixels;
@@ -147,6 +161,7 @@ bool Renderer::State::BuildFontTexture()
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, FontAtlas::kAtlasSize, FontAtlas::kAtlasSize, 0, GL_RED, GL_UNSIGNED_BYTE,
                  font.Pixels().data());
+    font.ReleasePixels();
     glGenerateMipmap(GL_TEXTURE_2D);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
@@ -190,6 +205,10 @@ void Renderer::State::DrawMeshes(const Camera& camera, const Mat4& viewProjectio
     const bool drawn = meshPass.Draw(drawList, viewProjection, fogFrame, fogNoise > 0.0f, error);
     stats.meshDrawCalls = meshPass.DrawCalls();
     stats.meshPrograms = meshPass.ResidentPrograms();
+    if (stats.meshPrograms > programsBuilt) {
+        ReturnFreedMemory();
+    }
+    programsBuilt = stats.meshPrograms;
     if (!drawn) {
         Log::Error("renderer: " + error);
         ready = false;
@@ -397,12 +416,18 @@ void Renderer::SceneUnloaded()
 {
     if (state_->ready) {
         state_->meshPass.Purge();
+        ReturnFreedMemory();
     }
 }
 
 std::size_t Renderer::ReleaseMeshCache()
 {
-    return state_->ready ? state_->meshPass.ReleaseMeshes() : 0;
+    if (!state_->ready) {
+        return 0;
+    }
+    const std::size_t released = state_->meshPass.ReleaseMeshes();
+    ReturnFreedMemory();   // a warning of low memory is answered with pages, not only free lists
+    return released;
 }
 
 void Renderer::Render()

@@ -29,7 +29,7 @@ public:
 
     // A frame with more is drawn in further calls. The buffer lives twice, here and in the driver, so
     // its size counts against the memory figure.
-    static constexpr std::size_t kMaxQuads = 4096;
+    static constexpr std::size_t kMaxQuads = 2048;
 
     SpriteBatch() = default;
     ~SpriteBatch();
