@@ -38,6 +38,9 @@ constexpr Rgba kRadarAhead{1.0f, 1.0f, 1.0f, 0.8f};
 constexpr Rgba kRadarSide{1.0f, 1.0f, 1.0f, 0.35f};
 constexpr Rgba kRadarThreat{1.0f, 0.22f, 0.08f, 1.0f};
 // A threat this near is marked at full size; farther ones shrink and fade down to the floor.
+// Rings at least this thin are drawn as segments around their band.
+constexpr float kSegmentedRingInner = 0.6f;
+constexpr int kRingSegments = 32;
 constexpr float kRadarNear = 6.0f;
 constexpr float kRadarFar = 40.0f;
 constexpr float kRadarFarthestScale = 0.55f;
@@ -56,6 +59,10 @@ int Row(TextAlignment a) { return static_cast<int>(a) / 3; }
 
 void HudPainter::Disc(Vec2 centre, float radius, float inner, Rgba colour)
 {
+    if (inner >= kSegmentedRingInner) {
+        Ring(centre, radius, inner, colour);
+        return;
+    }
     SpriteBatch::Quad q;
     q.rect = {{centre.x - radius, centre.y - radius}, {centre.x + radius, centre.y + radius}};
     q.uvMin = {-1.0f, -1.0f};
@@ -63,6 +70,34 @@ void HudPainter::Disc(Vec2 centre, float radius, float inner, Rgba colour)
     q.params = {inner, 0.0f, 0.0f, 0.0f};
     q.mode = SpriteMode::Disc;
     batch_.Add(q);
+}
+
+// A thin ring drawn as one square would shade its hole and corners too, most of its pixels.
+// Segments cover the band only: the outer edge lies outside the circle, the inner one two pixels
+// inside the soft inner edge, and the uvs are the square's, so every pixel comes out as before.
+void HudPainter::Ring(Vec2 centre, float radius, float inner, Rgba colour)
+{
+    constexpr float kStep = 2.0f * std::numbers::pi_v<float> / static_cast<float>(kRingSegments);
+    const float outer = radius / std::cos(kStep * 0.5f);
+    const float hole = std::max(radius * inner - 2.0f, 0.0f);
+    const SpriteBatch::ConvexClip screen = SpriteBatch::ConvexClip::Rect({{0.0f, 0.0f}, screen_});
+    SpriteBatch::Triangle piece;
+    piece.colour = colour;
+    piece.params = {inner, 0.0f, 0.0f, 0.0f};
+    piece.mode = SpriteMode::Disc;
+    const auto place = [&](Vec2 direction, float distance) { return centre + direction * distance; };
+    const auto uv = [&](Vec2 point) { return (point - centre) * (1.0f / radius); };
+    for (int i = 0; i < kRingSegments; ++i) {
+        const Vec2 from{std::cos(kStep * static_cast<float>(i)), std::sin(kStep * static_cast<float>(i))};
+        const Vec2 to{std::cos(kStep * static_cast<float>(i + 1)), std::sin(kStep * static_cast<float>(i + 1))};
+        const std::array<Vec2, 4> corners{place(from, outer), place(to, outer), place(to, hole), place(from, hole)};
+        for (const auto& [a, b, c] : {std::array{0, 1, 2}, std::array{0, 2, 3}}) {
+            piece.points = {corners[static_cast<std::size_t>(a)], corners[static_cast<std::size_t>(b)],
+                            corners[static_cast<std::size_t>(c)]};
+            piece.uvs = {uv(piece.points[0]), uv(piece.points[1]), uv(piece.points[2])};
+            batch_.Add(piece, screen);
+        }
+    }
 }
 
 void HudPainter::Blood(float strength)

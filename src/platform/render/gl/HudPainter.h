@@ -55,6 +55,7 @@ private:
     void DrawRadialArt(const Image& image, const UiRect& rect, float fill);
     void DrawOpenList(const Dropdown& dropdown);
     void Disc(Vec2 centre, float radius, float inner, Rgba colour);
+    void Ring(Vec2 centre, float radius, float inner, Rgba colour);
     // A ring segment between radii `inner` and `outer` around the centre, `span` degrees wide and
     // centred on `bearing` (degrees clockwise from straight up), with smooth curved edges.
     void RingSegment(float inner, float outer, float bearing, float span, Rgba colour);
