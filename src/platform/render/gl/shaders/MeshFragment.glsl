@@ -7,6 +7,7 @@ in vec3 vNormal;
 #ifdef VERTEX_LIT
 in vec3 vLight;
 in vec4 vUvFog;
+in float vDetail;
 #ifdef BEAM
 in vec3 vBeam;
 in vec2 vBeamParts;
@@ -71,8 +72,12 @@ void main()
     float rim = vFogParts.z;
 #endif
 #if PATTERN > 0
-    vec3 fromEye = vWorld - uEye;
-    SurfaceLook look = Pattern(uv, clamp(1.6 - dot(fromEye, fromEye) * 0.012, 0.0, 1.0), vSurfaceKind);
+#ifdef VERTEX_LIT
+    float detail = clamp(vDetail, 0.0, 1.0);
+#else
+    float detail = clamp(DetailAt(vWorld), 0.0, 1.0);
+#endif
+    SurfaceLook look = Pattern(uv, detail, vSurfaceKind);
 #if PATTERN >= 4 && PATTERN != 8 && PATTERN != 9
     look.tint *= BoxShade();
 #endif

@@ -19,6 +19,7 @@ out vec3 vNormal;
 #ifdef VERTEX_LIT
 out vec3 vLight;
 out vec4 vUvFog;      // pattern place, fog, rim
+out float vDetail;
 #ifdef BEAM
 // Towards the beam, and its distance along the cone's axis: linear in the position, so exact between
 // vertices; each pixel only divides them by its own distance. The distance along the normal, linear
@@ -72,6 +73,7 @@ void main()
     // A pattern on the object's own axes stays on it as it moves and turns.
     vec2 uv = aSurface.y < 0.0 ? SurfaceUv(aNormal, vBoxPlace, -aSurface.y) : SurfaceUv(n, world.xyz, aSurface.y);
     vUvFog = vec4(uv, FogFactor(world.xyz), RimTerm(n, world.xyz));
+    vDetail = DetailAt(world.xyz);
 #ifdef BEAM
     vec3 toBeam = uBeamPosition.xyz - world.xyz;
     float fall = clamp(1.0 - length(toBeam) * uBeamPosition.w, 0.0, 1.0);

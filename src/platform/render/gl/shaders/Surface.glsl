@@ -56,6 +56,15 @@ vec3 LampLight(uvec2 lamps, vec3 world, vec3 n)
     return light;
 }
 
+// How much of a pattern's finest detail shows at `world`, before clamping to 0..1: all of it near the
+// eye, none past some 11 m, where it would only shimmer between pixels. Its square distance changes
+// slowly enough to be taken at the vertices of what is lit there.
+float DetailAt(vec3 world)
+{
+    vec3 fromEye = world - uEye;
+    return 1.6 - dot(fromEye, fromEye) * 0.012;
+}
+
 // The pattern lies on the plane the surface faces most.
 vec2 SurfaceUv(vec3 n, vec3 world, float scale)
 {
