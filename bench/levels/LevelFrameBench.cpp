@@ -64,6 +64,9 @@ FrameRate MedianRate(zv::Engine& engine, zv::Window& window, int scene, bool tor
     std::vector<double> rates;
     std::vector<double> cpu;
     for (int run = 0; run < runs; ++run) {
+        // The same game every run and every case, whatever was played before it: the monsters'
+        // places and paths come from the engine's random numbers.
+        engine.random().Seed(1);
         engine.LoadSceneNow(scene);
         if (torchOn) {
             SwitchTorchOn(engine);
