@@ -1,4 +1,4 @@
-#include "support/DisplayServer.h"
+#include "support/HiddenWindow.h"
 #include "support/Png.h"
 
 #include "content/GameContent.h"
@@ -13,7 +13,6 @@
 
 #include <algorithm>
 
-#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -27,36 +26,14 @@ namespace fs = std::filesystem;
 // what changes when it is switched off, so the stage's own shading does not count.
 class ViewerScreens : public ::testing::Test {
 protected:
-    static void SetUpTestSuite()
-    {
-        setenv("SDL_AUDIODRIVER", "dummy", 1);
-        server_ = new test::DisplayServer();
-        if (!server_->Start()) {
-            skip_ = "neither Xvfb nor a display is available";
-            return;
-        }
-        WindowSettings settings;
-        settings.hidden = true;
-        settings.gles = test::GlesRequested();
-        std::string error;
-        window_ = Window::Open(settings, error).release();
-        if (window_ == nullptr) {
-            skip_ = "no OpenGL window: " + error;
-        }
-    }
-
-    static void TearDownTestSuite()
-    {
-        delete window_;
-        window_ = nullptr;
-        delete server_;
-        server_ = nullptr;
-    }
+    static void SetUpTestSuite() { display_.Open("viewer screens"); }
+    static void TearDownTestSuite() { display_.Close(); }
 
     void SetUp() override
     {
-        if (!skip_.empty()) {
-            GTEST_SKIP() << skip_;
+        window_ = display_.Get();
+        if (window_ == nullptr) {
+            GTEST_SKIP() << display_.SkipReason();
         }
         EngineSetup::AddStandardSystems(engine_);
         GameContent::RegisterTemplates(engine_);
@@ -138,9 +115,8 @@ protected:
         return {static_cast<float>(covered) / static_cast<float>(shown.size() / 4), std::max(spanX, spanY)};
     }
 
-    static inline test::DisplayServer* server_ = nullptr;
-    static inline Window* window_ = nullptr;
-    static inline std::string skip_;
+    static inline test::HiddenWindow display_;
+    Window* window_ = nullptr;
 
     Engine engine_{5};
     Renderer* renderer_ = nullptr;

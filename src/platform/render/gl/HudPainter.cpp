@@ -40,7 +40,7 @@ constexpr Rgba kRadarThreat{1.0f, 0.22f, 0.08f, 1.0f};
 // A threat this near is marked at full size; farther ones shrink and fade down to the floor.
 // Rings at least this thin are drawn as segments around their band.
 constexpr float kSegmentedRingInner = 0.6f;
-constexpr int kRingSegments = 32;
+constexpr std::size_t kRingSegments = 32;
 constexpr float kRadarNear = 6.0f;
 constexpr float kRadarFar = 40.0f;
 constexpr float kRadarFarthestScale = 0.55f;
@@ -78,7 +78,17 @@ void HudPainter::Disc(Vec2 centre, float radius, float inner, Rgba colour)
 void HudPainter::Ring(Vec2 centre, float radius, float inner, Rgba colour)
 {
     constexpr float kStep = 2.0f * std::numbers::pi_v<float> / static_cast<float>(kRingSegments);
-    const float outer = radius / std::cos(kStep * 0.5f);
+    // The directions of the segments' edges, worked out once rather than every frame.
+    static const std::array<Vec2, kRingSegments + 1> kEdges = [] {
+        std::array<Vec2, kRingSegments + 1> edges{};
+        for (std::size_t i = 0; i < edges.size(); ++i) {
+            const float angle = kStep * static_cast<float>(i);
+            edges[i] = {std::cos(angle), std::sin(angle)};
+        }
+        return edges;
+    }();
+    static const float kOuterReach = 1.0f / std::cos(kStep * 0.5f);
+    const float outer = radius * kOuterReach;
     const float hole = std::max(radius * inner - 2.0f, 0.0f);
     const SpriteBatch::ConvexClip screen = SpriteBatch::ConvexClip::Rect({{0.0f, 0.0f}, screen_});
     SpriteBatch::Triangle piece;
@@ -87,9 +97,9 @@ void HudPainter::Ring(Vec2 centre, float radius, float inner, Rgba colour)
     piece.mode = SpriteMode::Disc;
     const auto place = [&](Vec2 direction, float distance) { return centre + direction * distance; };
     const auto uv = [&](Vec2 point) { return (point - centre) * (1.0f / radius); };
-    for (int i = 0; i < kRingSegments; ++i) {
-        const Vec2 from{std::cos(kStep * static_cast<float>(i)), std::sin(kStep * static_cast<float>(i))};
-        const Vec2 to{std::cos(kStep * static_cast<float>(i + 1)), std::sin(kStep * static_cast<float>(i + 1))};
+    for (std::size_t i = 0; i < kRingSegments; ++i) {
+        const Vec2 from = kEdges[i];
+        const Vec2 to = kEdges[i + 1];
         const std::array<Vec2, 4> corners{place(from, outer), place(to, outer), place(to, hole), place(from, hole)};
         for (const auto& [a, b, c] : {std::array{0, 1, 2}, std::array{0, 2, 3}}) {
             piece.points = {corners[static_cast<std::size_t>(a)], corners[static_cast<std::size_t>(b)],
