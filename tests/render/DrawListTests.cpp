@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <limits>
 #include <memory>
 #include <string>
 #include <vector>
@@ -57,11 +58,11 @@ public:
         return light;
     }
 
-    const DrawList& Build()
+    const DrawList& Build(float fogHidesBeyond = std::numeric_limits<float>::infinity())
     {
         const Transform& view = camera_->transform();
-        list_.Build({view.Position(), view.Forward(), camera_->ViewProjectionMatrix()}, MeshRenderer::Live(),
-                    Light::Live());
+        list_.Build({view.Position(), view.Forward(), camera_->ViewProjectionMatrix(), fogHidesBeyond},
+                    MeshRenderer::Live(), Light::Live());
         return list_;
     }
 
@@ -141,6 +142,39 @@ TEST(DrawList, KeepsWhatTheCameraCanSee)
     for (const Case& c : cases) {
         EXPECT_EQ(std::find(drawn.begin(), drawn.end(), c.name) != drawn.end(), c.seen) << c.name;
     }
+}
+
+TEST(DrawList, LeavesOutWhatTheFogHidesWhollyButForWhatGlows)
+{
+    struct Case {
+        const char* name;
+        Vec3 at;
+        float size;
+        bool glows;
+        bool drawn;
+    };
+    // The fog is whole from 30 on; a box's nearest face decides, not its middle.
+    const Case cases[] = {
+        {"inside the fog", {0.0f, 0.0f, 25.0f}, 1.0f, false, true},
+        {"past it", {0.0f, 0.0f, 32.0f}, 1.0f, false, false},
+        {"reaching back into it", {0.0f, 0.0f, 32.0f}, 6.0f, false, true},
+        {"past it to the side", {14.0f, 0.0f, 28.0f}, 1.0f, false, false},
+        {"glowing past it", {0.0f, 0.0f, 40.0f}, 1.0f, true, true},
+    };
+    Scene scene;
+    for (const Case& c : cases) {
+        MeshRenderer& box = scene.AddBox(c.name, c.at, c.size);
+        if (c.glows) {
+            box.emissive = {0.8f, 0.1f, 0.1f, 1.0f};
+        }
+    }
+    scene.Build(30.0f);
+    const std::vector<std::string> drawn = scene.DrawnNames();
+    for (const Case& c : cases) {
+        EXPECT_EQ(std::find(drawn.begin(), drawn.end(), c.name) != drawn.end(), c.drawn) << c.name;
+    }
+    scene.Build();
+    EXPECT_EQ(scene.DrawnNames().size(), std::size(cases)) << "without fog everything in view is drawn";
 }
 
 TEST(DrawList, SkipsRenderersWithoutTrianglesOrSwitchedOff)

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include <vector>
 
 namespace zv {
@@ -76,6 +78,23 @@ TEST(FogSettings, FactorRisesFromClearToHidden)
     EXPECT_LT(fog.FactorAt(30.0f), 1.0f);
     fog.enabled = false;
     EXPECT_EQ(fog.FactorAt(100.0f), 0.0f);
+}
+
+TEST(FogSettings, HidesWhollyFromItsEndOrWhereAThousandthShowsThrough)
+{
+    FogSettings fog;
+    fog.start = 5.0f;
+    fog.end = 25.0f;
+    EXPECT_EQ(fog.HidesBeyond(), 25.0f);
+    EXPECT_EQ(fog.FactorAt(fog.HidesBeyond()), 1.0f);
+    fog.mode = FogMode::Exponential;
+    fog.density = 0.1f;
+    EXPECT_NEAR(fog.FactorAt(fog.HidesBeyond()), 0.999f, 1e-4f);
+    fog.density = 0.0f;
+    EXPECT_TRUE(std::isinf(fog.HidesBeyond()));
+    fog.density = 0.1f;
+    fog.enabled = false;
+    EXPECT_TRUE(std::isinf(fog.HidesBeyond()));
 }
 
 } // namespace

@@ -24,6 +24,18 @@ bool DrawList::LitAtVertices(const MeshRenderer& renderer, const Bounds& bounds)
            std::max({size.x, size.y, size.z}) <= MeshRenderer::kVertexLightSpacing;
 }
 
+// What glows of itself shows through any fog, so only what does not is left out.
+bool DrawList::HiddenInFog(const MeshRenderer& renderer, const Bounds& bounds, const View& view)
+{
+    const Rgba& e = renderer.emissive;
+    if (e.r > 0.0f || e.g > 0.0f || e.b > 0.0f || renderer.rim.a > 0.0f) {
+        return false;
+    }
+    const Vec3 nearest{std::clamp(view.eye.x, bounds.min.x, bounds.max.x), std::clamp(view.eye.y, bounds.min.y, bounds.max.y),
+                       std::clamp(view.eye.z, bounds.min.z, bounds.max.z)};
+    return Vec3::Distance(nearest, view.eye) > view.fogHidesBeyond;
+}
+
 void DrawList::Build(const View& view, std::span<MeshRenderer* const> renderers, std::span<Light* const> lights)
 {
     const Frustum frustum(view.viewProjection);
@@ -38,7 +50,7 @@ void DrawList::Build(const View& view, std::span<MeshRenderer* const> renderers,
         }
         const Bounds bounds = renderer->WorldBounds();
         const Vec3 centre = (bounds.min + bounds.max) * 0.5f;
-        if (!frustum.Sees(centre, (bounds.max - centre).Length())) {
+        if (!frustum.Sees(centre, (bounds.max - centre).Length()) || HiddenInFog(*renderer, bounds, view)) {
             continue;
         }
         const bool vertexLit = LitAtVertices(*renderer, bounds);

@@ -6,6 +6,7 @@
 #include "platform/render/Mat4.h"
 #include "platform/render/MeshShading.h"
 
+#include <limits>
 #include <span>
 #include <vector>
 
@@ -26,6 +27,8 @@ public:
         Vec3 eye;
         Vec3 forward;
         Mat4 viewProjection;
+        // What lies wholly further from the eye is hidden in fog, and left out unless it glows.
+        float fogHidesBeyond = std::numeric_limits<float>::infinity();
     };
 
     DrawList();
@@ -43,6 +46,7 @@ private:
     // What is gridded for it, and things no bigger than a grid step, whose vertices lie as close:
     // light changes little across either.
     static bool LitAtVertices(const MeshRenderer& renderer, const Bounds& bounds);
+    static bool HiddenInFog(const MeshRenderer& renderer, const Bounds& bounds, const View& view);
     void Sort();
 
     std::vector<DrawItem> items_;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace zv {
 
@@ -17,6 +18,18 @@ float FogSettings::FactorAt(float distance) const
         return distance >= end ? 1.0f : 0.0f;
     }
     return std::clamp((distance - start) / (end - start), 0.0f, 1.0f);
+}
+
+float FogSettings::HidesBeyond() const
+{
+    if (!enabled) {
+        return std::numeric_limits<float>::infinity();
+    }
+    if (mode == FogMode::Exponential) {
+        // Where all but a thousandth is fog: less than one step of an 8-bit colour shows through.
+        return density > 0.0f ? std::log(1000.0f) / density : std::numeric_limits<float>::infinity();
+    }
+    return std::max(end, 0.0f);
 }
 
 } // namespace zv

@@ -21,6 +21,9 @@ public:
     // How much of the fog colour covers a surface at `distance`: 0 clear, 1 hidden. The shaders
     // follow the same formula.
     float FactorAt(float distance) const;
+    // Past this distance the fog covers a surface wholly, drifting or not (infinite without fog):
+    // what lies wholly beyond it, and does not glow of itself, need not be drawn.
+    float HidesBeyond() const;
 };
 
 } // namespace zv

@@ -45,6 +45,8 @@
 #endif
 
 #include <algorithm>
+#include <cmath>
+#include <limits>
 #include <vector>
 
 namespace zv {
@@ -199,7 +201,14 @@ void Renderer::State::Release()
 void Renderer::State::DrawMeshes(const Camera& camera, const Mat4& viewProjection, const FogFrame& fogFrame)
 {
     const Transform& view = camera.transform();
-    drawList.Build({view.Position(), view.Forward(), viewProjection}, MeshRenderer::Live(), Light::Live());
+    // Whole fog hides a thing only against a background of the fog's own colour.
+    const Rgba& background = camera.background;
+    const bool foggedBackground = fog != nullptr && std::abs(background.r - fog->colour.r) < 0.002f &&
+                                  std::abs(background.g - fog->colour.g) < 0.002f &&
+                                  std::abs(background.b - fog->colour.b) < 0.002f;
+    const float fogHidesBeyond = foggedBackground ? fog->HidesBeyond() : std::numeric_limits<float>::infinity();
+    drawList.Build({view.Position(), view.Forward(), viewProjection, fogHidesBeyond}, MeshRenderer::Live(),
+                   Light::Live());
     stats.pointLights = drawList.Lights().PointCount();
     stats.meshInstances = static_cast<int>(drawList.Items().size());
     const bool drawn = meshPass.Draw(drawList, viewProjection, fogFrame, fogNoise > 0.0f, error);

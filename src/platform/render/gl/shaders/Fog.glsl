@@ -26,9 +26,16 @@ float FogDrift(vec3 world)
 #endif
 }
 
+// The drift thins and thickens the fog but for where it is whole: the far end stays hidden, so that
+// what lies past it need not be drawn.
+float DriftedFog(float fog, float drift)
+{
+    return max(clamp(fog * drift, 0.0, 1.0), 5.0 * fog - 4.0);
+}
+
 float FogFactor(vec3 world)
 {
     float distance = length(world - uEye);
     float f = uFog.w < 0.5 ? 0.0 : (uFog.w < 1.5 ? LinearFog(distance) : ExponentialFog(distance));
-    return clamp(f * FogDrift(world), 0.0, 1.0);
+    return DriftedFog(f, FogDrift(world));
 }

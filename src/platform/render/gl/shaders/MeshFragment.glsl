@@ -68,7 +68,7 @@ void main()
     vec2 uv = SurfaceUv(n, vWorld, vSurfaceScale);
     vec3 light = SunLight(n) + LampLight(vLamps, vWorld, n);
     float linear = LinearFog(length(vWorld - uEye));
-    float fog = clamp((uFog.w < 0.5 ? 0.0 : (uFog.w < 1.5 ? linear : vFogParts.x)) * vFogParts.y, 0.0, 1.0);
+    float fog = DriftedFog(uFog.w < 0.5 ? 0.0 : (uFog.w < 1.5 ? linear : vFogParts.x), vFogParts.y);
     float rim = vFogParts.z;
 #endif
 #if PATTERN > 0
