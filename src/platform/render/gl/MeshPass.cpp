@@ -13,8 +13,11 @@
 
 namespace zv {
 
-void MeshPass::Create()
+void MeshPass::Create(bool softwareRasteriser)
 {
+    // Some 3 to 6 parts a level's frame: more cost more than they win back.
+    constexpr int kSoftwareCallsPerHandOver = 32;
+    callsPerHandOver_ = softwareRasteriser ? kSoftwareCallsPerHandOver : 0;
     glGenBuffers(1, &instanceBuffer_);
     instances_.reserve(1024);
 }
@@ -145,7 +148,16 @@ bool MeshPass::Submit(const DrawList& list, const Mat4& viewProjection, const Fo
         PointInstanceAttributes(start);
         glDrawElementsInstanced(GL_TRIANGLES, gpu.indexCount, GL_UNSIGNED_INT, nullptr, static_cast<GLsizei>(end - start));
         ++drawCalls_;
+        // A software rasteriser starts on a frame only when it is flushed, and until then its threads
+        // wait while this one sorts the triangles into tiles: handed over in parts, they draw the
+        // first while the next are sorted.
+        if (callsPerHandOver_ > 0 && drawCalls_ % callsPerHandOver_ == 0) {
+            glFlush();
+        }
         start = end;
+    }
+    if (callsPerHandOver_ > 0) {
+        glFlush();   // the last part, drawn while the effects and the HUD are put together
     }
     glBindVertexArray(0);
     glDepthMask(GL_TRUE);

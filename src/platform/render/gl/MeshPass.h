@@ -23,7 +23,9 @@ public:
     MeshPass(const MeshPass&) = delete;
     MeshPass& operator=(const MeshPass&) = delete;
 
-    void Create();
+    // On a software rasteriser the calls are handed over in parts as they are made (see Submit); a
+    // GPU that bins the frame into tiles would pay for each part, so elsewhere the driver decides.
+    void Create(bool softwareRasteriser);
     void Release();
     // Drops the GPU copies of meshes that have gone, and every program: a scene builds again only the
     // programs its patterns need, so the rasteriser's compiled code of the last scene does not add
@@ -58,6 +60,7 @@ private:
     MeshPrograms programs_;
     MeshCache meshes_;
     unsigned instanceBuffer_ = 0;
+    int callsPerHandOver_ = 0;   // 0: the whole frame at once
     std::size_t instanceCapacity_ = 0;
     std::vector<MeshInstance> instances_;
     MeshShading vertexShadingInUse_ = MeshShading::VertexLit;

@@ -149,7 +149,7 @@ bool Renderer::State::Build()
     }
     sprites.Create();
     effects.Create();
-    meshPass.Create();
+    meshPass.Create(window.SoftwareRasteriser());
     return true;
 }
 

@@ -6,7 +6,18 @@
 #include <SDL.h>
 #include <epoxy/gl.h>
 
+#include <algorithm>
+#include <array>
+#include <string_view>
+
 namespace zv {
+
+bool Window::SoftwareRasteriser() const
+{
+    return std::ranges::any_of(std::array<std::string_view, 3>{"llvmpipe", "softpipe", "swrast"},
+                               [this](std::string_view name) { return rendererName_.find(name) != std::string::npos; });
+}
+
 namespace {
 
 #if defined(__ANDROID__) || defined(__IPHONEOS__)

@@ -40,6 +40,8 @@ public:
     Vec2 DrawableSize() const;
     // What the driver calls itself, for the log ("llvmpipe ...").
     const std::string& RendererName() const { return rendererName_; }
+    // Drawn by the processor (Mesa's software drivers), not by a GPU.
+    bool SoftwareRasteriser() const;
     const std::string& VersionText() const { return versionText_; }
     // Whether the context is OpenGL ES rather than desktop OpenGL.
     bool Gles() const { return gles_; }
