@@ -59,6 +59,13 @@ struct FrameRate {
 // Frames per second over `frames` frames from the level's start, the median of `runs` runs, and the
 // median processor time a frame. The torch is lit as a player lights it in a dark level, and is then
 // the frame's spot lamp.
+double PeakMegabytes()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return static_cast<double>(usage.ru_maxrss) / 1024.0;   // kilobytes on Linux
+}
+
 FrameRate MedianRate(zv::Engine& engine, zv::Window& window, int scene, bool torchOn, int frames, int runs)
 {
     std::vector<double> rates;
@@ -134,7 +141,8 @@ int main(int argc, char** argv)
     auto& renderer = engine.AddSystem(std::make_unique<zv::Renderer>(engine, *window));
     engine.FindSystem<zv::QualitySettings>()->SetLevel(2);
 
-    std::printf("level  frames/s  cpu ms/frame (medians of %d runs of %d frames, 1280x720, quality 2)  instances  draws\n",
+    std::printf("level  frames/s  cpu ms/frame (medians of %d runs of %d frames, 1280x720, quality 2)  instances  draws"
+                "  programs  peak MB so far\n",
                 runs, frames);
     for (const bool torchOn : {false, true}) {
         for (const zv::LevelFile& level : context->levels) {
@@ -143,17 +151,15 @@ int main(int argc, char** argv)
             }
             const FrameRate rate = MedianRate(engine, *window, level.scene, torchOn, frames, runs);
             const zv::Renderer::FrameStats& last = renderer.LastFrame();
-            std::printf("%5d  %8.1f  %12.2f  %-16s %-9s %9d %6d\n", level.scene, rate.framesPerSecond,
+            std::printf("%5d  %8.1f  %12.2f  %-16s %-9s %9d %6d %9d %15.1f\n", level.scene, rate.framesPerSecond,
                         rate.cpuMillisecondsPerFrame, level.name.c_str(), torchOn ? "torch on" : "", last.meshInstances,
-                        last.meshDrawCalls);
+                        last.meshDrawCalls, last.meshPrograms, PeakMegabytes());
         }
     }
     renderer.Shutdown();
     // The peak over the whole run: every level was loaded and drawn, so this is the worst level's.
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
     constexpr double kTargetMegabytes = 150.0;
-    const double peakMegabytes = static_cast<double>(usage.ru_maxrss) / 1024.0;   // kilobytes on Linux
+    const double peakMegabytes = PeakMegabytes();
     std::printf("peak resident memory %.1f MB (target <= %.0f MB): %s\n", peakMegabytes, kTargetMegabytes,
                 peakMegabytes <= kTargetMegabytes ? "within" : "OVER");
     return 0;

@@ -334,7 +334,7 @@ TEST_F(RenderGlTest, SmallThingsAreLitAtTheirVerticesAndLongOnesPerPixel)
 
 // Switching a torch on and off changes how surfaces lit at their vertices are drawn; the programs
 // for the way no longer drawn are let go rather than kept beside the new ones.
-TEST_F(RenderGlTest, TogglingATorchKeepsOneKindOfVertexLitProgram)
+TEST_F(RenderGlTest, TogglingATorchKeepsOnlyTheVertexLitProgramsItsFramesUse)
 {
     SceneObject& eye = engine_.CreateObject("eye");
     eye.tag = std::string(Camera::kMainTag);
@@ -354,7 +354,8 @@ TEST_F(RenderGlTest, TogglingATorchKeepsOneKindOfVertexLitProgram)
         engine_.RunFrame(1.0f / 60.0f);
         resident.push_back(renderer_->LastFrame().meshPrograms);
     }
-    EXPECT_EQ(resident, std::vector<int>(4, 1));
+    // With the torch on, the programs lit at the vertices alone stay for what its cone misses.
+    EXPECT_EQ(resident, (std::vector<int>{1, 2, 1, 2}));
     const Picture lit = Shot("torch_on.png");
     torch.SetActive(false);
     const Picture unlit = Shot("torch_off.png");

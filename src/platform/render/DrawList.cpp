@@ -72,12 +72,15 @@ void DrawList::Build(const View& view, std::span<MeshRenderer* const> renderers,
         item.vertexLit = vertexLit;
     }
     // Surfaces lit at their vertices share one kind of program a frame. The beam's own way serves
-    // while it is the only lamp any of them needs per pixel.
+    // while it is the only lamp any of them needs per pixel; as its program works out the cone on
+    // every pixel, what the cone misses is lit at its vertices alone.
     vertexShading_ = anyOtherPixelLamps ? MeshShading::VertexAndPixelLit
                                         : (anyBeam ? MeshShading::VertexBeamLit : MeshShading::VertexLit);
     for (DrawItem& item : items_) {
         if (item.vertexLit) {
-            item.program = MeshProgramKey(vertexShading_, ProgramPatternOf(item.pattern));
+            const bool outOfTheBeam = vertexShading_ == MeshShading::VertexBeamLit && item.lamps[1] == 0;
+            item.program = MeshProgramKey(outOfTheBeam ? MeshShading::VertexLit : vertexShading_,
+                                          ProgramPatternOf(item.pattern));
         }
     }
     Sort();

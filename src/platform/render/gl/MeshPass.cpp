@@ -37,11 +37,18 @@ bool MeshPass::Draw(const DrawList& list, const Mat4& viewProjection, const FogF
 {
     drawCalls_ = 0;
     residentPrograms_ = 0;
-    // The kind of program left is let go when the frame's vertex shading changes: a torch switched
-    // on and off would otherwise keep both resident.
+    // The kinds of program the frame's vertex shading does not use are let go when it changes: a
+    // torch switched on and off would otherwise keep them all resident.
     if (list.VertexShading() != vertexShadingInUse_) {
-        programs_.ReleaseShading(vertexShadingInUse_);
         vertexShadingInUse_ = list.VertexShading();
+        for (const MeshShading shading :
+             {MeshShading::VertexLit, MeshShading::VertexBeamLit, MeshShading::VertexAndPixelLit}) {
+            const bool used = shading == vertexShadingInUse_ ||
+                              (shading == MeshShading::VertexLit && vertexShadingInUse_ == MeshShading::VertexBeamLit);
+            if (!used) {
+                programs_.ReleaseShading(shading);
+            }
+        }
     }
     Pack(list);
     if (instances_.empty()) {
