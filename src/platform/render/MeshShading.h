@@ -25,12 +25,16 @@ constexpr MeshShading ShadingOfKey(int key)
 
 constexpr int PatternOfKey(int key) { return key % kSurfacePatternCount; }
 
-// The pattern whose program draws `pattern`: stone blocks and flagstones are laid by the bricks'
-// program and skin and cloth by the noise's, told apart by their own numbers per instance, so that
-// a level keeps fewer programs resident and draws alike things together.
+// The pattern whose program draws `pattern`: stripes are drawn by the plain program, stone blocks
+// and flagstones by the bricks' and skin and cloth by the noise's, told apart by their own numbers
+// per instance, so that a level keeps fewer programs resident and draws alike things together.
 constexpr int ProgramPatternOf(int pattern)
 {
-    constexpr int kNoise = 1, kBricks = 4, kStone = 6, kFlagstones = 11, kSkin = 12, kCloth = 13;
+    constexpr int kPlain = 0, kNoise = 1, kStripes = 2, kBricks = 4, kStone = 6, kFlagstones = 11, kSkin = 12,
+                  kCloth = 13;
+    if (pattern == kStripes) {
+        return kPlain;
+    }
     if (pattern == kSkin || pattern == kCloth) {
         return kNoise;
     }

@@ -84,7 +84,8 @@ void main()
     vec3 albedo = vColour.rgb * look.tint;
     light *= max(look.relief, 0.0);
 #else
-    vec3 albedo = vColour.rgb;
+    // Stripes, a step across the pattern's x, cost the plain surfaces sharing their program little.
+    vec3 albedo = vColour.rgb * (vSurfaceKind == kStripes && fract(uv.x) >= 0.5 ? 0.72 : 1.0);
 #endif
     // What glows of itself (eyes, bulbs, a monster's rim) shows through fog the level's light cannot.
     vec3 glow = vEmissive + vRim * rim;

@@ -5,6 +5,7 @@
 // Patterns from bricks on are made for unit boxes: their edges darken in the fragment shader, but
 // for earth and grass, which lie on floors whose edges are rarely seen.
 
+const float kStripes = 2.0;   // drawn by the plain program, in the fragment shader itself
 const float kStone = 6.0;
 const float kFlagstones = 11.0;
 const float kSkin = 12.0;
@@ -68,8 +69,6 @@ SurfaceLook Pattern(vec2 p, float detail, float kind)
     vec3 tint = kind == kSkin ? skin : (kind == kCloth ? cloth : plain);
     float relief = kind == kSkin ? skinRelief : (kind == kCloth ? clothRelief : 1.0);
     return SurfaceLook(tint, relief);
-#elif PATTERN == 2 // stripes
-    return SurfaceLook(vec3(fract(p.x) < 0.5 ? 1.0 : 0.72), 1.0);
 #elif PATTERN == 3 // checker
     return SurfaceLook(vec3(mod(floor(p.x) + floor(p.y), 2.0) < 0.5 ? 1.0 : 0.62), 1.0);
 #elif PATTERN == 4 // masonry, unit-long: bricks in half-unit rows bonded by half a brick; stone
