@@ -127,6 +127,19 @@ int LocalProcess::Stop(int signal)
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
+bool LocalProcess::HasExited()
+{
+    if (pid_ <= 0) {
+        return true;
+    }
+    int status = 0;
+    if (waitpid(pid_, &status, WNOHANG) != pid_) {
+        return false;
+    }
+    pid_ = -1;
+    return true;
+}
+
 long LocalProcess::MemoryKb(const std::string& field) const
 {
     std::ifstream status("/proc/" + std::to_string(pid_) + "/status");

@@ -23,6 +23,9 @@ public:
     // Sends `signal` (none when 0) and waits: the exit status, or -1 when it did not exit normally.
     int Stop(int signal);
     bool Running() const { return pid_ > 0; }
+    // True once it has ended by itself (it is then no longer Running), as a server does that cannot
+    // take its port; false while it runs.
+    bool HasExited();
     // A field of /proc/PID/status in kB, e.g. "VmHWM" or "VmRSS"; -1 when it cannot be read.
     long MemoryKb(const std::string& field) const;
 

@@ -64,9 +64,18 @@ bool LocalRedis::Installed()
 }
 
 LocalRedis::LocalRedis(std::string folder, std::string cpus)
-    : folder_(std::move(folder)), cpus_(std::move(cpus)), port_(FreeLoopbackPort())
+    : folder_(std::move(folder)), cpus_(std::move(cpus))
 {
-    Start();
+    // A port found free can be taken by another test's server before this one binds it; then the
+    // server ends at once, and another port is tried.
+    constexpr int kTries = 5;
+    for (int attempt = 0; attempt < kTries; ++attempt) {
+        port_ = FreeLoopbackPort();
+        if (Start()) {
+            return;
+        }
+        Kill();
+    }
 }
 
 bool LocalRedis::Start()
@@ -81,6 +90,9 @@ bool LocalRedis::Start()
     while (std::chrono::steady_clock::now() < deadline) {
         if (AnswersPing(port_)) {
             return true;
+        }
+        if (process_->HasExited()) {
+            return false;
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }

@@ -24,7 +24,7 @@ public:
 private:
     const std::string folder_;
     const std::string cpus_;
-    const int port_;
+    int port_ = -1;   // kept by Kill and Start
     std::unique_ptr<LocalProcess> process_;
 };
 
