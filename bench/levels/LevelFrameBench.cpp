@@ -56,15 +56,16 @@ struct FrameRate {
     double cpuMillisecondsPerFrame = 0.0;
 };
 
-// Frames per second over `frames` frames from the level's start, the median of `runs` runs, and the
-// median processor time a frame. The torch is lit as a player lights it in a dark level, and is then
-// the frame's spot lamp.
 double PeakMegabytes()
 {
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
     return static_cast<double>(usage.ru_maxrss) / 1024.0;   // kilobytes on Linux
 }
+
+// Frames per second over `frames` frames from the level's start, the median of `runs` runs, and the
+// median processor time a frame. The torch is lit as a player lights it in a dark level, and is then
+// the frame's spot lamp.
 
 FrameRate MedianRate(zv::Engine& engine, zv::Window& window, int scene, bool torchOn, int frames, int runs)
 {

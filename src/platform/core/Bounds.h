@@ -19,6 +19,12 @@ struct Bounds {
         return p.x >= min.x && p.x <= max.x && p.y >= min.y && p.y <= max.y && p.z >= min.z && p.z <= max.z;
     }
 
+    // The point of the box nearest `p`: `p` itself when inside.
+    constexpr Vec3 Nearest(const Vec3& p) const
+    {
+        return {std::clamp(p.x, min.x, max.x), std::clamp(p.y, min.y, max.y), std::clamp(p.z, min.z, max.z)};
+    }
+
     constexpr void Encapsulate(const Vec3& p)
     {
         min = {std::min(min.x, p.x), std::min(min.y, p.y), std::min(min.z, p.z)};

@@ -31,9 +31,7 @@ bool DrawList::HiddenInFog(const MeshRenderer& renderer, const Bounds& bounds, c
     if (e.r > 0.0f || e.g > 0.0f || e.b > 0.0f || renderer.rim.a > 0.0f) {
         return false;
     }
-    const Vec3 nearest{std::clamp(view.eye.x, bounds.min.x, bounds.max.x), std::clamp(view.eye.y, bounds.min.y, bounds.max.y),
-                       std::clamp(view.eye.z, bounds.min.z, bounds.max.z)};
-    return Vec3::Distance(nearest, view.eye) > view.fogHidesBeyond;
+    return Vec3::Distance(bounds.Nearest(view.eye), view.eye) > view.fogHidesBeyond;
 }
 
 void DrawList::Build(const View& view, std::span<MeshRenderer* const> renderers, std::span<Light* const> lights)

@@ -150,8 +150,7 @@ LampList FrameLights::Reaching(const Bounds& bounds, bool vertexLit) const
         const auto at = static_cast<std::size_t>(4 * i);
         const Vec3 centre{lampPosition_[at], lampPosition_[at + 1], lampPosition_[at + 2]};
         const float range = 1.0f / lampPosition_[at + 3];
-        const Vec3 nearest{std::clamp(centre.x, bounds.min.x, bounds.max.x), std::clamp(centre.y, bounds.min.y, bounds.max.y),
-                           std::clamp(centre.z, bounds.min.z, bounds.max.z)};
+        const Vec3 nearest = bounds.Nearest(centre);
         if ((nearest - centre).Dot(nearest - centre) >= range * range) {
             continue;
         }

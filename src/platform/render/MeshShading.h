@@ -13,6 +13,13 @@ inline constexpr int kMeshShadingCount = 4;
 inline constexpr int kSurfacePatternCount = 14;
 inline constexpr int kMeshProgramsPerFog = kMeshShadingCount * kSurfacePatternCount;
 
+// The frame's vertex shading `frame` also draws with VertexLit when it is the beam's: what the
+// beam's cone misses is lit at its vertices alone.
+constexpr bool FrameDrawsWith(MeshShading frame, MeshShading shading)
+{
+    return shading == frame || (shading == MeshShading::VertexLit && frame == MeshShading::VertexBeamLit);
+}
+
 constexpr int MeshProgramKey(MeshShading shading, int pattern)
 {
     return static_cast<int>(shading) * kSurfacePatternCount + pattern;

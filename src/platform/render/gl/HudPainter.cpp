@@ -37,10 +37,10 @@ constexpr Rgba kRadarBack{0.0f, 0.0f, 0.0f, 0.45f};
 constexpr Rgba kRadarAhead{1.0f, 1.0f, 1.0f, 0.8f};
 constexpr Rgba kRadarSide{1.0f, 1.0f, 1.0f, 0.35f};
 constexpr Rgba kRadarThreat{1.0f, 0.22f, 0.08f, 1.0f};
-// A threat this near is marked at full size; farther ones shrink and fade down to the floor.
 // Rings at least this thin are drawn as segments around their band.
 constexpr float kSegmentedRingInner = 0.6f;
 constexpr std::size_t kRingSegments = 32;
+// A threat this near is marked at full size; farther ones shrink and fade down to the floor.
 constexpr float kRadarNear = 6.0f;
 constexpr float kRadarFar = 40.0f;
 constexpr float kRadarFarthestScale = 0.55f;

@@ -43,9 +43,7 @@ bool MeshPass::Draw(const DrawList& list, const Mat4& viewProjection, const FogF
         vertexShadingInUse_ = list.VertexShading();
         for (const MeshShading shading :
              {MeshShading::VertexLit, MeshShading::VertexBeamLit, MeshShading::VertexAndPixelLit}) {
-            const bool used = shading == vertexShadingInUse_ ||
-                              (shading == MeshShading::VertexLit && vertexShadingInUse_ == MeshShading::VertexBeamLit);
-            if (!used) {
+            if (!FrameDrawsWith(vertexShadingInUse_, shading)) {
                 programs_.ReleaseShading(shading);
             }
         }
