@@ -74,6 +74,10 @@ bool ShaderProgram::Build(std::string_view name, std::string_view vertexBody, st
     glAttachShader(program_, vertex);
     glAttachShader(program_, fragment);
     glLinkProgram(program_);
+    // Detached, the stages are freed now rather than with the program: the driver keeps each stage's
+    // compiled form for as long as a program holds it, and the linked program no longer needs it.
+    glDetachShader(program_, vertex);
+    glDetachShader(program_, fragment);
     glDeleteShader(vertex);
     glDeleteShader(fragment);
     GLint ok = GL_FALSE;
