@@ -12,9 +12,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 #include <thread>
 #include <vector>
@@ -81,12 +83,12 @@ TEST_F(SoundSourceMix, OverlappingOneShotsOnOneSourceSumScaledByVolumes)
     const std::vector<float> mix = null->Pull(600);
 
     for (std::size_t i = 0; i < 100; ++i) {
-        ASSERT_FLOAT_EQ(Left(before, i), kCentre * 0.5f * ramp->Samples()[i]) << i;
+        ASSERT_FLOAT_EQ(Left(before, i), kCentre * 0.5f * ramp->Sample(i)) << i;
         ASSERT_FLOAT_EQ(Right(before, i), Left(before, i)) << i;
     }
     for (std::size_t i = 0; i < 600; ++i) {
         const float expectedHum = i < hum->SampleCount() ? 0.25f * 0.4f : 0.0f;
-        ASSERT_NEAR(Left(mix, i), kCentre * (0.5f * ramp->Samples()[100 + i] + expectedHum), 1e-6f) << i;
+        ASSERT_NEAR(Left(mix, i), kCentre * (0.5f * ramp->Sample(100 + i) + expectedHum), 1e-6f) << i;
     }
     EXPECT_TRUE(source.IsPlaying());
     null->Pull(400);
@@ -436,13 +438,32 @@ INSTANTIATE_TEST_SUITE_P(
                       SynthCase{"short", 0.01f, 0.3f, SynthLayer::Tone(2000, {.decay = 1.0f}, Waveform::Saw)}),
     [](const ::testing::TestParamInfo<SynthCase>& p) { return std::string(p.param.name); });
 
-int ZeroCrossings(std::span<const float> samples)
+int ZeroCrossings(std::span<const std::int16_t> samples)
 {
     int crossings = 0;
     for (std::size_t i = 1; i < samples.size(); ++i) {
-        crossings += (samples[i - 1] < 0.0f) != (samples[i] < 0.0f) ? 1 : 0;
+        crossings += (samples[i - 1] < 0) != (samples[i] < 0) ? 1 : 0;
     }
     return crossings;
+}
+
+// Kept as 16-bit steps of its own peak, a clip reads back within half a step of what it was made
+// from, however loud or quiet: no clipping above 1, no loss of a faint tail to rounding.
+TEST(AudioClip, ReadsBackWithinHalfAStepOfItsPeakAtAnyLoudness)
+{
+    for (const float loudness : {3.0f, 1.0f, 0.001f}) {
+        SCOPED_TRACE(loudness);
+        std::vector<float> made;
+        for (int i = 0; i < 1000; ++i) {
+            made.push_back(loudness * std::sin(0.05f * static_cast<float>(i)) * (1.0f - static_cast<float>(i) / 1000.0f));
+        }
+        const AudioClip clip("wave", made);
+        EXPECT_FLOAT_EQ(clip.Peak(), *std::max_element(made.begin(), made.end()));
+        for (std::size_t i = 0; i < made.size(); ++i) {
+            ASSERT_NEAR(clip.Sample(i), made[i], clip.Peak() / 32767.0f * 0.5001f) << i;
+        }
+    }
+    EXPECT_EQ(AudioClip("silence", std::vector<float>(10, 0.0f)).Sample(5), 0.0f);
 }
 
 TEST(ClipSynth, LayersSoundOnlyWithinTheirEnvelopeAndSum)
@@ -452,11 +473,10 @@ TEST(ClipSynth, LayersSoundOnlyWithinTheirEnvelopeAndSum)
     late.offset = 0.2f;
     const auto clip = ClipSynth(0.5f).Add(late).Add(SynthLayer::Tone(300, {.attack = 0.0f, .hold = 0.1f, .decay = 0.0f}))
                           .Build("two");
-    const auto s = clip->Samples();
     const auto loudest = [&](float from, float to) {
         float peak = 0.0f;
         for (auto i = static_cast<std::size_t>(from * 44100); i < static_cast<std::size_t>(to * 44100); ++i) {
-            peak = std::max(peak, std::abs(s[i]));
+            peak = std::max(peak, std::abs(clip->Sample(i)));
         }
         return peak;
     };
@@ -470,18 +490,18 @@ TEST(ClipSynth, LayersSoundOnlyWithinTheirEnvelopeAndSum)
 TEST(ClipSynth, SweepsRiseAndFilteredNoiseIsDarkerAndRepeatable)
 {
     const auto rise = ClipSynth(1.0f).Add(SynthLayer::Sweep(100, 1600, {.attack = 0.0f, .hold = 1.0f, .decay = 0.0f})).Build("rise");
-    const auto s = rise->Samples();
+    const auto s = rise->Steps();
     EXPECT_GT(ZeroCrossings(s.subspan(s.size() - 4410)), 8 * ZeroCrossings(s.subspan(0, 4410)));
 
     const SynthLayer flatNoise = SynthLayer::Noise({.attack = 0.0f, .hold = 0.5f, .decay = 0.0f});
     const auto bright = ClipSynth(0.5f).Add(flatNoise).Normalize(1.0f).Build("bright");
     const auto dark = ClipSynth(0.5f).Add(SynthLayer::Noise({.attack = 0.0f, .hold = 0.5f, .decay = 0.0f}, 300)).Normalize(1.0f).Build("dark");
-    EXPECT_GT(ZeroCrossings(bright->Samples()), 3 * ZeroCrossings(dark->Samples()));
+    EXPECT_GT(ZeroCrossings(bright->Steps()), 3 * ZeroCrossings(dark->Steps()));
 
     const auto again = ClipSynth(0.5f).Add(flatNoise).Normalize(1.0f).Build("again");
     const auto reseeded = ClipSynth(0.5f, AudioClip::kDefaultSampleRate, 7).Add(flatNoise).Normalize(1.0f).Build("other");
-    EXPECT_TRUE(std::equal(bright->Samples().begin(), bright->Samples().end(), again->Samples().begin()));
-    EXPECT_FALSE(std::equal(bright->Samples().begin(), bright->Samples().end(), reseeded->Samples().begin()));
+    EXPECT_TRUE(std::equal(bright->Steps().begin(), bright->Steps().end(), again->Steps().begin()));
+    EXPECT_FALSE(std::equal(bright->Steps().begin(), bright->Steps().end(), reseeded->Steps().begin()));
 }
 
 } // namespace

@@ -60,7 +60,7 @@ TEST(MixerPause, HeldVoicesGoOnFromTheSampleWhereThePauseCaughtThem)
     mixer.Resume();
     const std::vector<float> resumed = MixOf(mixer, 50);
     for (std::size_t i = 0; i < resumed.size(); ++i) {
-        ASSERT_FLOAT_EQ(resumed[i], clip->Samples()[100 + i]) << i;
+        ASSERT_FLOAT_EQ(resumed[i], clip->Sample(100 + i)) << i;
     }
 }
 
@@ -143,11 +143,11 @@ TEST(MixerLoop, ALoopingVoiceStartsAgainWithoutAGapUntilStopped)
     mixer.Play(owner, clip, 1.0f, SoundGroup::Music, true);
     const std::vector<float> heard = MixOf(mixer, 250);
     for (std::size_t i = 0; i < heard.size(); ++i) {
-        ASSERT_NEAR(heard[i], clip->Samples()[i % 100], 1e-6f) << i;
+        ASSERT_NEAR(heard[i], clip->Sample(i % 100), 1e-6f) << i;
     }
     mixer.Skip(10000);
     EXPECT_TRUE(mixer.IsPlaying(owner));
-    EXPECT_NEAR(MixOf(mixer, 1)[0], clip->Samples()[(250 + 10000) % 100], 1e-6f) << "skipping keeps its place in the loop";
+    EXPECT_NEAR(MixOf(mixer, 1)[0], clip->Sample((250 + 10000) % 100), 1e-6f) << "skipping keeps its place in the loop";
 
     mixer.Stop(owner);
     EXPECT_FLOAT_EQ(MixOf(mixer, 1)[0], 0.0f);

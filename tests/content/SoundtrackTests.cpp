@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -20,9 +21,9 @@ struct Bed {
 class LoopedBed : public ::testing::TestWithParam<Bed> {};
 
 // The step from one sample to the next that all but a thousandth of the clip's steps stay within.
-float UsualStep(std::span<const float> samples)
+int UsualStep(std::span<const std::int16_t> samples)
 {
-    std::vector<float> steps;
+    std::vector<int> steps;
     steps.reserve(samples.size());
     for (std::size_t i = 1; i < samples.size(); ++i) {
         steps.push_back(std::abs(samples[i] - samples[i - 1]));
@@ -39,8 +40,8 @@ TEST_P(LoopedBed, IsShortQuietEnoughAndJoinsAtItsLoopPointWithoutAClick)
     EXPECT_LE(clip->Duration(), 16.0f) << "a loop in memory stays short";
     EXPECT_GE(clip->Duration(), 8.0f) << "and long enough not to be heard repeating";
     EXPECT_LE(clip->Peak(), 0.6f + 1e-4f);
-    const std::span<const float> s = clip->Samples();
-    const float seam = std::abs(s.front() - s.back());
+    const std::span<const std::int16_t> s = clip->Steps();
+    const int seam = std::abs(s.front() - s.back());
     EXPECT_LE(seam, UsualStep(s)) << "the end runs into the start as any sample runs into the next";
 }
 

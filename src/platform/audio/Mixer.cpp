@@ -292,7 +292,8 @@ void Mixer::StartVoice(Command& command)
         stolenVoices_.fetch_add(1, std::memory_order_relaxed);
     }
     Voice& voice = voices_[slot];
-    voice.samples = command.clip->Samples().data();
+    voice.samples = command.clip->Steps().data();
+    voice.step = command.clip->Step();
     voice.stride = static_cast<std::size_t>(sampleRate_ / command.clip->SampleRate());
     voice.length = command.clip->SampleCount() * voice.stride;
     voice.position = 0;
@@ -353,13 +354,15 @@ StereoGain Mixer::TargetGain(const Voice& voice, float groupGain) const
 float Mixer::SampleAt(const Voice& voice, std::size_t frame)
 {
     if (voice.stride == 1) {
-        return voice.samples[frame];
+        return static_cast<float>(voice.samples[frame]) * voice.step;
     }
     const std::size_t index = frame / voice.stride;
     const std::size_t count = voice.length / voice.stride;
     const std::size_t next = index + 1 < count ? index + 1 : (voice.loop ? 0 : index);
     const float t = static_cast<float>(frame % voice.stride) / static_cast<float>(voice.stride);
-    return voice.samples[index] + (voice.samples[next] - voice.samples[index]) * t;
+    const float here = static_cast<float>(voice.samples[index]);
+    const float after = static_cast<float>(voice.samples[next]);
+    return (here + (after - here) * t) * voice.step;
 }
 
 void Mixer::MixVoice(Voice& voice, StereoGain target, float* out, std::size_t frames) const

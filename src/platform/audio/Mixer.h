@@ -88,7 +88,8 @@ private:
     };
     struct Voice {
         std::shared_ptr<const AudioClip> clip;
-        const float* samples = nullptr;
+        const std::int16_t* samples = nullptr;
+        float step = 0.0f;         // a stored step's worth
         std::size_t length = 0;    // in mixer frames
         std::size_t position = 0;  // in mixer frames
         std::size_t stride = 1;    // mixer frames a clip sample lasts
