@@ -10,6 +10,10 @@
 #include <array>
 #include <string_view>
 
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
 namespace zv {
 
 bool Window::SoftwareRasteriser() const
@@ -51,6 +55,21 @@ bool Offers(const ContextKind& kind)
     return epoxy_is_desktop_gl() != kind.gles && epoxy_gl_version() >= kind.major * 10 + kind.minor;
 }
 
+// A driver that compiles its shaders itself (a software rasteriser's) allocates and frees megabytes
+// of scratch for every program, on this thread and on its shader cache's writer. The allocator's
+// defaults would give each thread a heap of its own and keep large freed blocks for reuse; one heap,
+// and large blocks handed back as they are freed, keep that scratch from adding to the peak. Nothing
+// in steady play allocates blocks that large, so the frames pay nothing for it.
+void KeepTheDriversScratchSmall()
+{
+#if defined(__GLIBC__)
+    constexpr int kLargeBlockBytes = 128 * 1024;
+    mallopt(M_ARENA_MAX, 1);
+    mallopt(M_MMAP_THRESHOLD, kLargeBlockBytes);
+    mallopt(M_TRIM_THRESHOLD, 32 * kLargeBlockBytes);
+#endif
+}
+
 } // namespace
 
 struct Window::Handles {
@@ -75,6 +94,7 @@ Window::~Window() = default;
 
 std::unique_ptr<Window> Window::Open(const WindowSettings& settings, std::string& error)
 {
+    KeepTheDriversScratchSmall();
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
         error = std::string("cannot open a window: ") + SDL_GetError();
         return nullptr;
