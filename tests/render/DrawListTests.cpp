@@ -306,6 +306,7 @@ TEST(DrawList, SplitsVertexAndPixelLampsAndChoosesTheFramesVertexShading)
         const MeshRenderer& large = scene.AddBox("large", {0.0f, 0.0f, 9.0f}, 6.0f, 1.0f, SurfaceTexture::Planks);
         // Off to the side, out of the torch's cone and the short lamp's reach.
         const MeshRenderer& aside = scene.AddBox("aside", {-9.0f, 0.0f, 12.0f}, 1.0f, 1.0f, SurfaceTexture::Bricks);
+        const MeshRenderer& propAside = scene.AddBox("prop aside", {-9.0f, 0.0f, 15.0f}, 1.0f, 1.0f, SurfaceTexture::Cloth);
         for (const auto& [kind, at] : c.lamps) {
             scene.AddLamp(kind, at, Near(at, shortPoint) ? 3.0f : 30.0f);
         }
@@ -313,10 +314,14 @@ TEST(DrawList, SplitsVertexAndPixelLampsAndChoosesTheFramesVertexShading)
         EXPECT_EQ(scene.List().VertexShading(), c.shading);
         const DrawItem* asideItem = scene.ItemOf(aside);
         ASSERT_TRUE(asideItem != nullptr);
-        // What the beam misses is lit at its vertices alone; other lamps per pixel are listed per item.
+        // The walls and floors the beam misses are lit at their vertices alone, the props it misses
+        // keep the frame's program; other lamps per pixel are listed per item.
         const MeshShading asideShading =
             c.shading == MeshShading::VertexBeamLit ? MeshShading::VertexLit : c.shading;
         EXPECT_EQ(asideItem->program, MeshProgramKey(asideShading, static_cast<int>(SurfaceTexture::Bricks)));
+        const DrawItem* propItem = scene.ItemOf(propAside);
+        ASSERT_TRUE(propItem != nullptr);
+        EXPECT_EQ(propItem->program, MeshProgramKey(c.shading, static_cast<int>(SurfaceTexture::Noise)));
         const DrawItem* smallItem = scene.ItemOf(small);
         const DrawItem* griddedItem = scene.ItemOf(gridded);
         const DrawItem* largeItem = scene.ItemOf(large);

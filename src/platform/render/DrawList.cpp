@@ -71,14 +71,17 @@ void DrawList::Build(const View& view, std::span<MeshRenderer* const> renderers,
     }
     // Surfaces lit at their vertices share one kind of program a frame. The beam's own way serves
     // while it is the only lamp any of them needs per pixel; as its program works out the cone on
-    // every pixel, what the cone misses is lit at its vertices alone.
+    // every pixel, the walls and floors the cone misses, which fill most of the screen, are lit at
+    // their vertices alone. The props and monsters it misses cover few pixels: programs of their
+    // own would cost more memory than the cone costs their pixels.
     vertexShading_ = anyOtherPixelLamps ? MeshShading::VertexAndPixelLit
                                         : (anyBeam ? MeshShading::VertexBeamLit : MeshShading::VertexLit);
     for (DrawItem& item : items_) {
         if (item.vertexLit) {
-            const bool outOfTheBeam = vertexShading_ == MeshShading::VertexBeamLit && item.lamps[1] == 0;
-            item.program = MeshProgramKey(outOfTheBeam ? MeshShading::VertexLit : vertexShading_,
-                                          ProgramPatternOf(item.pattern));
+            const int pattern = ProgramPatternOf(item.pattern);
+            const bool outOfTheBeam = vertexShading_ == MeshShading::VertexBeamLit && item.lamps[1] == 0 &&
+                                      BuildsTheLevel(pattern);
+            item.program = MeshProgramKey(outOfTheBeam ? MeshShading::VertexLit : vertexShading_, pattern);
         }
     }
     Sort();

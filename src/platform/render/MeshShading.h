@@ -20,6 +20,14 @@ constexpr bool FrameDrawsWith(MeshShading frame, MeshShading shading)
     return shading == frame || (shading == MeshShading::VertexLit && frame == MeshShading::VertexBeamLit);
 }
 
+// The programs' patterns from bricks on (ProgramPatternOf: skin and cloth are the noise's) are laid
+// on the level's boxes: its walls, floors, stairs and crates.
+constexpr bool BuildsTheLevel(int programPattern)
+{
+    constexpr int kBricks = 4;
+    return programPattern >= kBricks;
+}
+
 constexpr int MeshProgramKey(MeshShading shading, int pattern)
 {
     return static_cast<int>(shading) * kSurfacePatternCount + pattern;
