@@ -57,9 +57,10 @@ bool Offers(const ContextKind& kind)
 
 // A driver that compiles its shaders itself (a software rasteriser's) allocates and frees megabytes
 // of scratch for every program, on this thread and on its shader cache's writer. The allocator's
-// defaults would give each thread a heap of its own and keep large freed blocks for reuse; one heap,
-// and large blocks handed back as they are freed, keep that scratch from adding to the peak. Nothing
-// in steady play allocates blocks that large, so the frames pay nothing for it.
+// defaults would give each thread a heap of its own and, after such a burst, keep tens of megabytes
+// of freed blocks for reuse. One heap, blocks from 128 KB handed back as they are freed and at most
+// 4 MB of free heap kept at its top keep that scratch from adding to the peak. Steady play allocates
+// no blocks that large, so the frames pay nothing for it.
 void KeepTheDriversScratchSmall()
 {
 #if defined(__GLIBC__)
