@@ -57,9 +57,10 @@ namespace zv {
 namespace {
 
 constexpr float kEyeHeight = 1.6f;
-// Level boxes longer than this are drawn as tiles, so that each tile pays only for the lamps near it;
-// every box, doors and lifts too, is gridded to be lit at its vertices.
-constexpr float kRenderTileSize = 8.0f;
+// Level boxes longer than this are drawn as tiles, so that each tile pays only for the lamps near it
+// and the torch's cone; every box, doors and lifts too, is gridded to be lit at its vertices. Of
+// tiles from 4 to 8 m, 7 drew the levels in the fewest instructions without costing memory.
+constexpr float kRenderTileSize = 7.0f;
 
 Quat EulerOf(const Vec3& degrees) { return Quat::Euler(degrees.x, degrees.y, degrees.z); }
 
