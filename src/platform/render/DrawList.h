@@ -39,8 +39,8 @@ public:
     // then blended items far to near.
     std::span<const DrawItem> Items() const { return items_; }
     const FrameLights& Lights() const { return lights_; }
-    // The one shading of the frame's surfaces lit at their vertices, but for those the beam misses
-    // when it is VertexBeamLit: they are VertexLit.
+    // The one shading of the frame's surfaces lit at their vertices, but for the walls and floors
+    // the beam misses when it is VertexBeamLit: they are VertexLit.
     MeshShading VertexShading() const { return vertexShading_; }
 
 private:

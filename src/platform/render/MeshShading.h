@@ -13,8 +13,14 @@ inline constexpr int kMeshShadingCount = 4;
 inline constexpr int kSurfacePatternCount = 14;
 inline constexpr int kMeshProgramsPerFog = kMeshShadingCount * kSurfacePatternCount;
 
-// The frame's vertex shading `frame` also draws with VertexLit when it is the beam's: what the
-// beam's cone misses is lit at its vertices alone.
+// The numbers of the SurfaceTexture patterns the programs' choice turns on.
+namespace pattern_number {
+inline constexpr int kPlain = 0, kNoise = 1, kStripes = 2, kBricks = 4, kStone = 6, kFlagstones = 11, kSkin = 12,
+                     kCloth = 13;
+} // namespace pattern_number
+
+// The frame's vertex shading `frame` also draws with VertexLit when it is the beam's: the walls and
+// floors the beam's cone misses are lit at their vertices alone.
 constexpr bool FrameDrawsWith(MeshShading frame, MeshShading shading)
 {
     return shading == frame || (shading == MeshShading::VertexLit && frame == MeshShading::VertexBeamLit);
@@ -22,11 +28,7 @@ constexpr bool FrameDrawsWith(MeshShading frame, MeshShading shading)
 
 // The programs' patterns from bricks on (ProgramPatternOf: skin and cloth are the noise's) are laid
 // on the level's boxes: its walls, floors, stairs and crates.
-constexpr bool BuildsTheLevel(int programPattern)
-{
-    constexpr int kBricks = 4;
-    return programPattern >= kBricks;
-}
+constexpr bool BuildsTheLevel(int programPattern) { return programPattern >= pattern_number::kBricks; }
 
 constexpr int MeshProgramKey(MeshShading shading, int pattern)
 {
@@ -45,8 +47,7 @@ constexpr int PatternOfKey(int key) { return key % kSurfacePatternCount; }
 // per instance, so that a level keeps fewer programs resident and draws alike things together.
 constexpr int ProgramPatternOf(int pattern)
 {
-    constexpr int kPlain = 0, kNoise = 1, kStripes = 2, kBricks = 4, kStone = 6, kFlagstones = 11, kSkin = 12,
-                  kCloth = 13;
+    using namespace pattern_number;
     if (pattern == kStripes) {
         return kPlain;
     }
